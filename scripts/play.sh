@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the game and starts it from the repository
+# root. Without a desktop display (e.g. over ssh) it plays a few seconds under a
+# virtual display instead and saves what the window showed as a PNG.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/deps.sh"
+
+build="$root/build"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j"$(nproc)" --target wipgame
+cd "$root"
+
+if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
+  exec "$build/wipgame"
+fi
+
+shot="$root/out/screenshot.png"
+mkdir -p "$root/out"
+"$root/scripts/with-display.sh" bash -c '
+  "$1" & pid=$!
+  sleep 4
+  win=$(xdotool search --name "Tarnwick'"'"'s WIP Game Title" | head -n1)
+  import -window "${win:-root}" "$2"
+  wmctrl -c "Tarnwick'"'"'s WIP Game Title" || kill "$pid"
+  wait "$pid"
+' _ "$build/wipgame" "$shot"
+echo "no desktop display: played 4 seconds under a virtual display; the window is saved in $shot"

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Runs a command inside a private virtual display (1920x1080x24) with the
+# openbox window manager, which the full-screen-window switch needs, and with
+# ALSA's default device set to the null sink, since there may be no sound card.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+export ALSA_CONFIG_PATH="$root/config/alsa-null.conf"
+
+numfile=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$numfile" >/dev/null 2>&1 &
+xvfb_pid=$!
+wm_pid=""
+cleanup() {
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
+  kill "$xvfb_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -f "$numfile"
+}
+trap cleanup EXIT
+
+for _ in $(seq 100); do
+  [ -s "$numfile" ] && break
+  sleep 0.05
+done
+export DISPLAY=":$(head -n1 "$numfile")"
+unset WAYLAND_DISPLAY
+
+openbox >/dev/null 2>&1 &
+wm_pid=$!
+for _ in $(seq 100); do
+  wmctrl -m >/dev/null 2>&1 && break
+  sleep 0.05
+done
+
+"$@"

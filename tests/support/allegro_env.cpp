@@ -1,0 +1,136 @@
+#include "support/allegro_env.h"
+
+#include <allegro5/allegro_acodec.h>
+#include <allegro5/allegro_audio.h>
+#include <allegro5/allegro_font.h>
+#include <allegro5/allegro_image.h>
+#include <allegro5/allegro_physfs.h>
+#include <allegro5/allegro_primitives.h>
+#include <allegro5/allegro_ttf.h>
+#include <dirent.h>
+#include <physfs.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+namespace testsupport {
+
+namespace fs = std::filesystem;
+
+static ALLEGRO_DISPLAY* display = nullptr;
+
+static void require(bool ok, const char* what) {
+  if (!ok) {
+    std::fprintf(stderr, "test environment: %s failed\n", what);
+    std::abort();
+  }
+}
+
+void start_allegro() {
+  require(al_init(), "al_init");
+  require(al_install_keyboard(), "al_install_keyboard");
+  require(al_install_joystick(), "al_install_joystick");
+  require(al_install_mouse(), "al_install_mouse");
+  // Needs ALSA_CONFIG_PATH pointing at the null-device configuration when
+  // there is no sound card; the scripts set it.
+  require(al_install_audio(), "al_install_audio");
+  display = al_create_display(640, 360);
+  require(display != nullptr, "al_create_display (is DISPLAY set?)");
+  al_init_font_addon();
+  require(al_init_image_addon(), "al_init_image_addon");
+  require(al_init_primitives_addon(), "al_init_primitives_addon");
+  require(al_init_ttf_addon(), "al_init_ttf_addon");
+  al_init_acodec_addon();
+  al_reserve_samples(16);
+  require(PHYSFS_init(nullptr) != 0, "PHYSFS_init");
+  al_set_physfs_file_interface();
+  al_set_blender(ALLEGRO_ADD, ALLEGRO_ALPHA, ALLEGRO_INVERSE_ALPHA);
+  al_set_target_backbuffer(display);
+}
+
+void stop_allegro() {
+  PHYSFS_deinit();
+  if (display) al_destroy_display(display);
+  display = nullptr;
+  al_uninstall_audio();
+}
+
+ALLEGRO_DISPLAY* test_display() { return display; }
+
+TempDir::TempDir() {
+  std::string templ = (fs::temp_directory_path() / "wipgame-test-XXXXXX").string();
+  require(mkdtemp(templ.data()) != nullptr, "mkdtemp");
+  dir = templ;
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+}
+
+void TempDir::write_file(const std::string& rel, const std::string& bytes) const {
+  fs::path p = fs::path(dir) / rel;
+  fs::create_directories(p.parent_path());
+  std::ofstream out(p, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+void TempDir::copy_file(const std::string& rel, const std::string& from) const {
+  fs::path p = fs::path(dir) / rel;
+  fs::create_directories(p.parent_path());
+  fs::copy_file(from, p, fs::copy_options::overwrite_existing);
+}
+
+Mount::Mount(const std::string& f) : folder(f) {
+  require(PHYSFS_mount(folder.c_str(), nullptr, 1) != 0, "PHYSFS_mount");
+}
+
+Mount::~Mount() { PHYSFS_unmount(folder.c_str()); }
+
+std::string shipped_data_dir() { return std::string(WIPGAME_SOURCE_DIR) + "/data"; }
+std::string shipped_lvl_dir() { return std::string(WIPGAME_SOURCE_DIR) + "/lvl"; }
+
+Rgba pixel(ALLEGRO_BITMAP* bmp, int x, int y) {
+  unsigned char r, g, b, a;
+  al_unmap_rgba(al_get_pixel(bmp, x, y), &r, &g, &b, &a);
+  return Rgba{r, g, b, a};
+}
+
+std::string save_picture(ALLEGRO_BITMAP* bmp, const std::string& name) {
+  // Saving goes through the standard file interface: PhysFS has no write dir.
+  const ALLEGRO_FILE_INTERFACE* prev = al_get_new_file_interface();
+  al_set_standard_file_interface();
+  fs::path out = fs::current_path() / (name + ".png");
+  al_save_bitmap(out.c_str(), bmp);
+  al_set_new_file_interface(prev);
+  return out.string();
+}
+
+int open_fd_count() {
+  int n = 0;
+  DIR* d = opendir("/proc/self/fd");
+  if (!d) return -1;
+  while (readdir(d)) n++;
+  closedir(d);
+  return n - 3;  // ".", ".." and the directory handle itself
+}
+
+long resident_kb() {
+  std::ifstream in("/proc/self/status");
+  std::string key;
+  while (in >> key) {
+    if (key == "VmRSS:") {
+      long kb = 0;
+      in >> kb;
+      return kb;
+    }
+    std::string rest;
+    std::getline(in, rest);
+  }
+  return -1;
+}
+
+}  // namespace testsupport

@@ -1,0 +1,62 @@
+#pragma once
+// What a display test stands on: Allegro started the way the game starts it,
+// a real 640x360 display, the virtual file system, and temporary data folders.
+#include <allegro5/allegro.h>
+
+#include <string>
+
+namespace testsupport {
+
+// Starts Allegro, its add-ons, a 640x360 display and PhysFS (with Allegro's
+// file access switched to it), as the game's start-up does. Called once per
+// display test process by display_main.cpp.
+void start_allegro();
+void stop_allegro();
+ALLEGRO_DISPLAY* test_display();
+
+// A fresh temporary folder, removed with its contents on destruction.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return dir; }
+  // Writes bytes to path()/rel, creating sub-folders as needed.
+  void write_file(const std::string& rel, const std::string& bytes) const;
+  void copy_file(const std::string& rel, const std::string& from) const;
+
+ private:
+  std::string dir;
+};
+
+// Mounts a real folder into the virtual file system for the lifetime of the object.
+class Mount {
+ public:
+  explicit Mount(const std::string& folder);
+  ~Mount();
+  Mount(const Mount&) = delete;
+  Mount& operator=(const Mount&) = delete;
+
+ private:
+  std::string folder;
+};
+
+// The repository's shipped data and lvl folders.
+std::string shipped_data_dir();
+std::string shipped_lvl_dir();
+
+struct Rgba {
+  int r, g, b, a;
+};
+// Reads one pixel (8-bit components) from a bitmap or the back buffer.
+Rgba pixel(ALLEGRO_BITMAP* bmp, int x, int y);
+// Saves a bitmap as PNG next to the test output so a failing picture can be looked at.
+std::string save_picture(ALLEGRO_BITMAP* bmp, const std::string& name);
+
+// Number of open file descriptors of this process.
+int open_fd_count();
+// Resident set size of this process in kB.
+long resident_kb();
+
+}  // namespace testsupport
