@@ -19,6 +19,7 @@ class eEditor {
   // Says "file was opened" (or "no file opened") on standard output; there is
   // no level format yet, so nothing is written.
   void save();
+  // Draws nothing: the editor has no picture of its own yet.
   void draw();
 
  private:

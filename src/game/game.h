@@ -49,6 +49,8 @@ class Game {
   eEditor* get_editor();
 
  private:
+  // Every tracked obstacle in list order: the one place that draws them, so
+  // the one place to batch them.
   void draw_obstacles(int dx, int dy);
 
   int width;
