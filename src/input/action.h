@@ -67,6 +67,10 @@ class ActionManager {
   void manage_joysticks();
 
  private:
+  // One published state (pressed, released or down) of action a, over the
+  // keyboard and every connected joystick.
+  bool query(ACTION_TYPE a, bool (Control::*state)());
+
   Keyboard* keyboard;
   int key_map[ACTION_COUNT];
   int joy_map[ACTION_COUNT];
