@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 enum FILE_TYPE { FILE_BMP = 0, FILE_SND = 1, FILE_FNT = 2 };
 
@@ -24,12 +25,20 @@ struct SND_resource {
 struct FNT_resource {
   bool loaded = false;
   ALLEGRO_FONT* fnt = nullptr;
+  // Pixel size of fnt; a request at another size loads the file again.
+  int size = 0;
 };
 
 // The one place that loads and destroys bitmaps, samples and fonts, keyed by
 // path (looked up through the virtual file system). Register a path with
 // add_resource, ask for the object with get_*, give the registration back
 // with remove_resource.
+//
+// A loaded entry is handed out again instead of being reloaded: repeated
+// get_* calls return the same object (for fonts, as long as the size is the
+// same). Objects that a later load replaced stay valid until the manager is
+// destroyed. All fonts loaded from files must be gone before the virtual file
+// system shuts down, so the manager has to be destroyed before that.
 class ResourceManager {
  public:
   ResourceManager();
@@ -38,17 +47,33 @@ class ResourceManager {
   ResourceManager& operator=(const ResourceManager&) = delete;
 
   bool add_resource(const std::string& path, FILE_TYPE kind, bool load, int size);
+  // Loads the file unless the entry already holds it loaded (at that size, for fonts).
   bool aquire(const std::string& path, FILE_TYPE kind, int size);
   void unaquire(const std::string& path, FILE_TYPE kind);
   void remove_resource(const std::string& path, FILE_TYPE kind);
+  // Null for an unregistered path; otherwise the loaded bitmap or the 32x32
+  // yellow placeholder.
   ALLEGRO_BITMAP* get_bmp(const std::string& path);
   ALLEGRO_SAMPLE* get_snd(const std::string& path);
+  // Null for an unregistered path. A registered font that cannot be loaded
+  // (and held no earlier font) gives Allegro's built-in font, so text can
+  // always be drawn with the result.
   ALLEGRO_FONT* get_fnt(const std::string& path, int size);
 
   static ResourceManager* resMan;
 
  private:
+  bool aquire_bmp(const std::string& path, BMP_resource& res);
+  bool aquire_snd(const std::string& path, SND_resource& res);
+  bool aquire_fnt(const std::string& path, FNT_resource& res, int size);
+  ALLEGRO_FONT* fallback_font();
+
   std::map<std::string, BMP_resource> bmps;
   std::map<std::string, SND_resource> snds;
   std::map<std::string, FNT_resource> fnts;
+  // Objects that callers may still hold after a newer load or a removal took
+  // them out of their entry; destroyed with the manager.
+  std::vector<ALLEGRO_BITMAP*> retired_bmps;
+  std::vector<ALLEGRO_FONT*> retired_fnts;
+  ALLEGRO_FONT* builtin_fnt = nullptr;
 };

@@ -1,0 +1,204 @@
+#include "media/resources.h"
+
+#include <allegro5/allegro_ttf.h>
+
+#include <iostream>
+
+ResourceManager* ResourceManager::resMan = nullptr;
+
+ResourceManager::ResourceManager() = default;
+
+ResourceManager::~ResourceManager() {
+  // Entry handles are destroyed whatever their flags say: a placeholder or a
+  // font kept after a failed reload belongs to the manager as much as a
+  // loaded one. The Allegro destroyers accept null.
+  for (auto& [path, res] : bmps) al_destroy_bitmap(res.bmp);
+  for (auto& [path, res] : snds) al_destroy_sample(res.snd);
+  for (auto& [path, res] : fnts) al_destroy_font(res.fnt);
+  for (ALLEGRO_BITMAP* bmp : retired_bmps) al_destroy_bitmap(bmp);
+  for (ALLEGRO_FONT* fnt : retired_fnts) al_destroy_font(fnt);
+  al_destroy_font(builtin_fnt);
+  bmps.clear();
+  snds.clear();
+  fnts.clear();
+}
+
+bool ResourceManager::add_resource(const std::string& path, FILE_TYPE kind, bool load, int size) {
+  switch (kind) {
+    case FILE_BMP: {
+      if (bmps.count(path)) return true;
+      bmps[path] = BMP_resource{};
+      if (load) aquire(path, kind, 0);
+      return bmps[path].loaded;
+    }
+    case FILE_SND: {
+      if (snds.count(path)) return true;
+      snds[path] = SND_resource{};
+      if (load) aquire(path, kind, 0);
+      return snds[path].loaded;
+    }
+    case FILE_FNT: {
+      if (fnts.count(path)) return true;
+      fnts[path] = FNT_resource{};
+      if (load) aquire(path, kind, size);
+      return fnts[path].loaded;
+    }
+  }
+  return false;
+}
+
+bool ResourceManager::aquire(const std::string& path, FILE_TYPE kind, int size) {
+  switch (kind) {
+    case FILE_BMP: {
+      auto it = bmps.find(path);
+      return it != bmps.end() && aquire_bmp(path, it->second);
+    }
+    case FILE_SND: {
+      auto it = snds.find(path);
+      return it != snds.end() && aquire_snd(path, it->second);
+    }
+    case FILE_FNT: {
+      auto it = fnts.find(path);
+      return it != fnts.end() && aquire_fnt(path, it->second, size);
+    }
+  }
+  return false;
+}
+
+bool ResourceManager::aquire_bmp(const std::string& path, BMP_resource& res) {
+  if (res.loaded) return true;
+  ALLEGRO_BITMAP* bmp = al_load_bitmap(path.c_str());
+  if (bmp) {
+    if (res.bmp) retired_bmps.push_back(res.bmp);
+    res.bmp = bmp;
+    res.loaded = true;
+    res.has_bmp = true;
+    al_convert_mask_to_alpha(bmp, al_map_rgb(255, 0, 255));
+  } else {
+    ALLEGRO_BITMAP* placeholder = al_create_bitmap(32, 32);
+    if (placeholder) {
+      ALLEGRO_BITMAP* target = al_get_target_bitmap();
+      al_set_target_bitmap(placeholder);
+      al_clear_to_color(al_map_rgb(255, 255, 0));
+      al_set_target_bitmap(target);
+      if (res.bmp) retired_bmps.push_back(res.bmp);
+      res.bmp = placeholder;
+      res.has_bmp = true;
+    }
+    std::cout << "failed loading bitmap" << std::endl;
+    res.loaded = false;
+  }
+  if (res.has_bmp) {
+    res.w = al_get_bitmap_width(res.bmp);
+    res.h = al_get_bitmap_height(res.bmp);
+  }
+  return res.loaded;
+}
+
+bool ResourceManager::aquire_snd(const std::string& path, SND_resource& res) {
+  if (res.loaded) return true;
+  ALLEGRO_SAMPLE* snd = al_load_sample(path.c_str());
+  if (snd) {
+    res.snd = snd;
+    res.loaded = true;
+  } else {
+    std::cout << "failed loading sound" << std::endl;
+    res.loaded = false;
+  }
+  return res.loaded;
+}
+
+bool ResourceManager::aquire_fnt(const std::string& path, FNT_resource& res, int size) {
+  if (res.loaded && res.size == size) return true;
+  ALLEGRO_FONT* fnt = al_load_ttf_font(path.c_str(), size, 0);
+  if (fnt) {
+    // The font at the old size may still be in a caller's hands.
+    if (res.fnt) retired_fnts.push_back(res.fnt);
+    res.fnt = fnt;
+    res.size = size;
+    res.loaded = true;
+  } else {
+    std::cout << "failed loading font" << std::endl;
+    res.loaded = false;
+  }
+  return res.loaded;
+}
+
+void ResourceManager::unaquire(const std::string& path, FILE_TYPE kind) {
+  switch (kind) {
+    case FILE_BMP: {
+      auto it = bmps.find(path);
+      if (it == bmps.end()) return;
+      BMP_resource& res = it->second;
+      if (res.loaded) {
+        al_destroy_bitmap(res.bmp);
+      } else if (res.bmp) {
+        // A placeholder outlives its entry: whoever drew with it keeps a valid bitmap.
+        retired_bmps.push_back(res.bmp);
+      }
+      res.bmp = nullptr;
+      res.loaded = false;
+      return;
+    }
+    case FILE_SND: {
+      auto it = snds.find(path);
+      if (it == snds.end()) return;
+      SND_resource& res = it->second;
+      if (res.loaded) al_destroy_sample(res.snd);
+      res.snd = nullptr;
+      res.loaded = false;
+      return;
+    }
+    case FILE_FNT: {
+      auto it = fnts.find(path);
+      if (it == fnts.end()) return;
+      FNT_resource& res = it->second;
+      if (res.loaded) {
+        al_destroy_font(res.fnt);
+      } else if (res.fnt) {
+        // Kept from before a failed reload at another size; it was handed out.
+        retired_fnts.push_back(res.fnt);
+      }
+      res.fnt = nullptr;
+      res.loaded = false;
+      return;
+    }
+  }
+}
+
+void ResourceManager::remove_resource(const std::string& path, FILE_TYPE kind) {
+  unaquire(path, kind);
+  switch (kind) {
+    case FILE_BMP: bmps.erase(path); return;
+    case FILE_SND: snds.erase(path); return;
+    case FILE_FNT: fnts.erase(path); return;
+  }
+}
+
+ALLEGRO_BITMAP* ResourceManager::get_bmp(const std::string& path) {
+  auto it = bmps.find(path);
+  if (it == bmps.end()) return nullptr;
+  aquire_bmp(path, it->second);
+  return it->second.bmp;
+}
+
+ALLEGRO_SAMPLE* ResourceManager::get_snd(const std::string& path) {
+  auto it = snds.find(path);
+  if (it == snds.end()) return nullptr;
+  aquire_snd(path, it->second);
+  return it->second.snd;
+}
+
+ALLEGRO_FONT* ResourceManager::get_fnt(const std::string& path, int size) {
+  auto it = fnts.find(path);
+  if (it == fnts.end()) return nullptr;
+  aquire_fnt(path, it->second, size);
+  if (it->second.fnt) return it->second.fnt;
+  // Text drawn with a null font crashes; the built-in font keeps the game readable.
+  return fallback_font();
+}
+
+ALLEGRO_FONT* ResourceManager::fallback_font() {
+  if (!builtin_fnt) builtin_fnt = al_create_builtin_font();
+  return builtin_fnt;
+}
