@@ -68,8 +68,6 @@ class IButton {
   // The standing ring: particle i is pulled to the fraction i/n of the
   // outline, shifted right by shift pixels.
   void pull_standing_ring(int shift);
-  // The soft green dots over the particles, drawn with the current blender.
-  void draw_dots(int ox, int oy);
 
   int x;
   int y;
