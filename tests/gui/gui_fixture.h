@@ -5,8 +5,12 @@
 #include <allegro5/allegro.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "gui/interactive.h"
 #include "gui/particles.h"
@@ -94,4 +98,35 @@ inline int count_pixels(ALLEGRO_BITMAP* bmp, int x0, int y0, int x1, int y1,
       if (keep(testsupport::pixel(bmp, x, y))) ++n;
   al_unlock_bitmap(bmp);
   return n;
+}
+
+// Every pixel of bmp, row by row, as 8-bit RGBA words.
+inline std::vector<uint32_t> all_pixels(ALLEGRO_BITMAP* bmp) {
+  const int w = al_get_bitmap_width(bmp), h = al_get_bitmap_height(bmp);
+  std::vector<uint32_t> out(size_t(w) * h);
+  ALLEGRO_LOCKED_REGION* lr = al_lock_bitmap(bmp, ALLEGRO_PIXEL_FORMAT_ABGR_8888, ALLEGRO_LOCK_READONLY);
+  for (int y = 0; y < h; ++y) {
+    std::memcpy(&out[size_t(y) * w], static_cast<const char*>(lr->data) + y * lr->pitch, size_t(w) * 4);
+  }
+  al_unlock_bitmap(bmp);
+  return out;
+}
+
+// Where two pictures of equal size differ, with the largest difference of
+// one component, for a readable failure message.
+struct PictureDiff {
+  int pixels = 0;
+  int largest = 0;
+};
+inline PictureDiff compare_pictures(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+  PictureDiff d;
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+    if (a[i] == b[i]) continue;
+    ++d.pixels;
+    for (int shift = 0; shift < 32; shift += 8) {
+      const int ca = (a[i] >> shift) & 0xff, cb = (b[i] >> shift) & 0xff;
+      if (std::abs(ca - cb) > d.largest) d.largest = std::abs(ca - cb);
+    }
+  }
+  return d;
 }

@@ -6,8 +6,9 @@
 #include "gui_fixture.h"
 
 using testsupport::pixel;
+using ParticlesTest = GuiTest;
 
-TEST_F(GuiTest, PoolFillsFifteenParticlesPerTickUntilFull) {
+TEST_F(ParticlesTest, PoolFillsFifteenParticlesPerTickUntilFull) {
   const struct {
     int updates;
     int count;
@@ -20,7 +21,7 @@ TEST_F(GuiTest, PoolFillsFifteenParticlesPerTickUntilFull) {
   }
 }
 
-TEST_F(GuiTest, NewParticlesAppearOnWholePixelsInsideA640By480Area) {
+TEST_F(ParticlesTest, NewParticlesAppearOnWholePixelsInsideA640By480Area) {
   fill_pool();
   for (int i = 0; i < psys->get_part_count(); ++i) {
     const double x = psys->get_part_x(i), y = psys->get_part_y(i);
@@ -32,7 +33,7 @@ TEST_F(GuiTest, NewParticlesAppearOnWholePixelsInsideA640By480Area) {
   }
 }
 
-TEST_F(GuiTest, SpringStepPullsByATenthMovesWithJitterThenDamps) {
+TEST_F(ParticlesTest, SpringStepPullsByATenthMovesWithJitterThenDamps) {
   fill_pool();
   const int i = 7;
   for (unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
@@ -51,7 +52,7 @@ TEST_F(GuiTest, SpringStepPullsByATenthMovesWithJitterThenDamps) {
   }
 }
 
-TEST_F(GuiTest, SpringStepIgnoresItsLastTwoArguments) {
+TEST_F(ParticlesTest, SpringStepIgnoresItsLastTwoArguments) {
   // Two pools built from the same rand() state hold the same particles.
   srand(5);
   IPartSystem a;
@@ -71,7 +72,7 @@ TEST_F(GuiTest, SpringStepIgnoresItsLastTwoArguments) {
   EXPECT_EQ(a.get_part_ysp(3), b.get_part_ysp(3));
 }
 
-TEST_F(GuiTest, GlowDiscIsOpaqueAtPixel16And16AndClearAtDistance16) {
+TEST_F(ParticlesTest, GlowDiscIsOpaqueAtPixel16And16AndClearAtDistance16) {
   ALLEGRO_BITMAP* disc = psys->get_bmp();
   ASSERT_EQ(al_get_bitmap_width(disc), 32);
   ASSERT_EQ(al_get_bitmap_height(disc), 32);
