@@ -31,11 +31,11 @@ Dot dot(IPartSystem* ps, int ox, int oy, int i, int n) {
 }
 
 // The number of arc points al_draw_filled_circle uses for this radius under
-// the current transform.
+// the current transform (measured: QUALITY * sqrt(scale * radius)).
 int circle_points() {
   const ALLEGRO_TRANSFORM* t = al_get_current_transform();
   const float scale = std::sqrt(std::fabs(t->m[0][0] * t->m[1][1] - t->m[0][1] * t->m[1][0]));
-  int points = int(ALLEGRO_PRIM_QUALITY * scale * std::sqrt(radius));
+  int points = int(ALLEGRO_PRIM_QUALITY * std::sqrt(scale * radius));
   if (points >= ALLEGRO_VERTEX_CACHE_SIZE) points = ALLEGRO_VERTEX_CACHE_SIZE - 1;
   return points;
 }
