@@ -72,10 +72,13 @@ void ActionManager::manage_joysticks() {
   JoystickDevices& devices = JoystickDevices::current();
   devices.reconfigure();
 
-  // Unplugged devices wait in known with their bindings, newest first.
+  // Unplugged devices wait in known with their bindings, newest first. A
+  // vanished device sends no up events, so whatever it held is let go here;
+  // otherwise it would come back with a stick or button stuck down.
   std::vector<Joystick*> connected = joys;
   for (Joystick* j : connected) {
     if (devices.active(j->get_identity())) continue;
+    j->on_blur();
     add_known_joystick(j);
     joys.erase(std::find(joys.begin(), joys.end(), j));
   }
