@@ -99,9 +99,13 @@ void ActionManager::manage_joysticks() {
     auto same = [handle](Joystick* j) { return j->get_identity() == handle; };
     return std::any_of(joys.begin(), joys.end(), same) || std::any_of(known.begin(), known.end(), same);
   };
+  // Every connected device without a Joystick gets one. Bounding the search
+  // by the difference between devices and held joysticks alone would leave
+  // new devices unused while remembered ones fill that difference (one
+  // connected and two remembered: two new pads plugged at once got none).
   int total = static_cast<int>(known.size() + joys.size());
   int n = devices.count();
-  for (int round = std::abs(n - total); round > 0; round--) {
+  for (int round = std::max(std::abs(n - total), n); round > 0; round--) {
     ALLEGRO_JOYSTICK* fresh = nullptr;
     for (int i = 0; i < n && !fresh; i++) {
       ALLEGRO_JOYSTICK* handle = devices.get(i);

@@ -327,6 +327,27 @@ TEST_F(ActionManagerTest, NewDeviceIsFoundWhileRememberedOnesOutnumberTheConnect
   EXPECT_EQ(Joystick::msg_count, 180);
 }
 
+TEST_F(ActionManagerTest, EveryNewDeviceIsPickedUpWhileOthersAreRemembered) {
+  ALLEGRO_JOYSTICK* a = devices.plug();
+  ALLEGRO_JOYSTICK* b = devices.plug();
+  ALLEGRO_JOYSTICK* c = devices.plug();
+  am.manage_joysticks();
+  devices.unplug(a);
+  devices.unplug(b);
+  am.manage_joysticks();
+  ASSERT_EQ(am.get_num_joys(), 1);
+
+  // Three devices against three held joysticks: no difference, yet both new
+  // pads must be usable at once.
+  ALLEGRO_JOYSTICK* d = devices.plug();
+  ALLEGRO_JOYSTICK* e = devices.plug();
+  am.manage_joysticks();
+  ASSERT_EQ(am.get_num_joys(), 3);
+  EXPECT_NE(joystick_of(c), nullptr);
+  EXPECT_NE(joystick_of(d), nullptr);
+  EXPECT_NE(joystick_of(e), nullptr);
+}
+
 TEST_F(ActionManagerTest, AddedJoysticksGoFirstAndAreOwned) {
   char storage[2];
   auto* h0 = reinterpret_cast<ALLEGRO_JOYSTICK*>(&storage[0]);
