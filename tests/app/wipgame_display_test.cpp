@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 
@@ -53,6 +54,8 @@ struct Folders {
   bool lvl;
   const char* diagnostics;
 };
+
+void PrintTo(const Folders& f, std::ostream* os) { *os << f.name; }
 
 class MissingFolders : public ::testing::TestWithParam<Folders> {};
 
