@@ -1,0 +1,91 @@
+#pragma once
+#include <allegro5/allegro.h>
+#include <allegro5/allegro_font.h>
+
+#include <initializer_list>
+
+class ActionManager;
+class Interactive;
+class IPartSystem;
+class Keyboard;
+
+// Base of every widget on a panel and, by itself, the menus' push button.
+// Widgets are owned by their panel and destroyed through IButton pointers.
+class IButton {
+ public:
+  IButton(Interactive* panel, IPartSystem* ps, int x, int y, int w, int h, const char* label, int id);
+  virtual ~IButton() = default;
+  IButton(const IButton&) = delete;
+  IButton& operator=(const IButton&) = delete;
+
+  // One tick of input; the panel calls it for its focused widget when its
+  // input lock allows. Returns the number to report to the menu, 0 for none.
+  virtual int use(ActionManager& am, Keyboard& kb);
+  // The particle step; the panel calls it every tick for its focused widget.
+  virtual void update();
+  // Draws the widget at the panel origin (ox, oy); the last argument is unused.
+  virtual void draw(int ox, int oy, ALLEGRO_FONT* font, int);
+
+  int get_x();
+  int get_y();
+  int get_w();
+  int get_h();
+  void set_x(int x);
+  void set_y(int y);
+  // The text is not copied: it must outlive the widget.
+  void set_label(const char* label);
+  const char* get_label();
+  int get_id();
+  bool is_focused();
+  bool is_disabled();
+  // Cannot be undone. A push button only greys its label and still activates.
+  void disable();
+  void focus();
+  void blur();
+  // Moves only the flags; the panel's focused widget stays as it is.
+  void pass_focus(IButton* other);
+  // Neighbours receiving the focus for up, left, right and down; null for none.
+  void setup_adj(IButton* up, IButton* left, IButton* right, IButton* down);
+
+  // The point at fraction f (0 to 1) of b's outline, relative to b's top-left
+  // corner: a rounded rectangle with corner radius 16, walked clockwise on
+  // screen from the left end of the top edge. Meant for w and h of at least 32.
+  static void ol_to_coords(IButton* b, double f, double& ox, double& oy);
+
+ protected:
+  // Focused widget of the topmost panel: the one that owns the particles.
+  bool owns_particles();
+  // Gives the focus to n through the panel; n must not be null.
+  void move_focus(IButton* n);
+  struct Direction {
+    bool pressed;
+    IButton* neighbour;
+  };
+  // Moves the focus for the first pressed direction of the list; a pressed
+  // direction without a neighbour ends the search without a move. True when
+  // some direction was pressed.
+  bool follow_first(std::initializer_list<Direction> directions);
+  // The standing ring: particle i is pulled to the fraction i/n of the
+  // outline, shifted right by shift pixels.
+  void pull_standing_ring(int shift);
+
+  int x;
+  int y;
+  int w;
+  int h;
+  const char* label;
+  bool disabled;
+  int id;
+  Interactive* panel;
+  IPartSystem* psys;
+  IButton* adj_up;
+  IButton* adj_left;
+  IButton* adj_right;
+  IButton* adj_down;
+  bool focused;
+};
+
+// The push button's glow stamps for every live particle of ps, drawn at the
+// panel origin (ox, oy) with whatever blender and holding state the caller
+// has set. The push button wraps it in the additive blender and held drawing.
+void draw_glow_stamps(IPartSystem* ps, int ox, int oy);
