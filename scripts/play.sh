@@ -11,6 +11,12 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j"$(nproc)" --target wipgame
 cd "$root"
 
+# The game will not start without audio: on a machine without a sound card
+# (a VM, a server) send its sound to ALSA's null device instead.
+if ! grep -qs '^ *[0-9]' /proc/asound/cards; then
+  export ALSA_CONFIG_PATH="$root/config/alsa-null.conf"
+fi
+
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
   exec "$build/wipgame"
 fi

@@ -18,18 +18,28 @@ cleanup() {
 }
 trap cleanup EXIT
 
-for _ in $(seq 100); do
+# A loaded machine (parallel tests) can take seconds to start the servers.
+for _ in $(seq 400); do
   [ -s "$numfile" ] && break
   sleep 0.05
 done
+if [ ! -s "$numfile" ]; then
+  echo "with-display: Xvfb did not start" >&2
+  exit 1
+fi
 export DISPLAY=":$(head -n1 "$numfile")"
 unset WAYLAND_DISPLAY
 
 openbox >/dev/null 2>&1 &
 wm_pid=$!
-for _ in $(seq 100); do
-  wmctrl -m >/dev/null 2>&1 && break
+wm_ready=""
+for _ in $(seq 400); do
+  wmctrl -m >/dev/null 2>&1 && wm_ready=1 && break
   sleep 0.05
 done
+if [ -z "$wm_ready" ]; then
+  echo "with-display: openbox did not start" >&2
+  exit 1
+fi
 
 "$@"

@@ -37,7 +37,9 @@ double fixedDir(double dir) {
   // huge values: those go through fmod first. Within a few turns the stepping
   // gives exactly the same results as the plain loop.
   if (!std::isfinite(dir)) return dir;
-  if (dir >= 360 * 8 || dir < -360 * 8) dir = std::fmod(dir, 360.0);
+  // fmod keeps the sign, so a negative whole number of turns gives -0; adding
+  // zero turns it into the +0 that stepping gives.
+  if (dir >= 360 * 8 || dir < -360 * 8) dir = std::fmod(dir, 360.0) + 0.0;
   while (dir >= 360 || dir < 0) {
     if (dir > 0)
       dir -= 360;

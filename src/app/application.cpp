@@ -1,0 +1,160 @@
+#include "app/application.h"
+
+#include <allegro5/allegro_primitives.h>
+
+#include <cstdio>
+
+#include "app/configure.h"
+
+namespace {
+constexpr int kFadeTicks = 16;
+}
+
+PictureFit fit_picture(int display_w, int display_h, int screen_w, int screen_h) {
+  int scale = 1;
+  if (screen_w > 0 && screen_h > 0) {
+    while (display_w >= (scale + 1) * screen_w && display_h >= (scale + 1) * screen_h) scale++;
+  }
+  return PictureFit{scale, (display_w - scale * screen_w) / (2 * scale),
+                    (display_h - scale * screen_h) / (2 * scale)};
+}
+
+Application::Application(ALLEGRO_DISPLAY* display, Settings* settings)
+    : redraw(true),
+      done(false),
+      ticks(0),
+      settings(settings),
+      state(STATE_NEW_GAME),
+      screen_w(settings->get_screen_w()),
+      screen_h(settings->get_screen_h()),
+      display(display),
+      buffer(nullptr),
+      transform{},
+      offset_x(0),
+      offset_y(0),
+      scale(1),
+      transition(settings->get_screen_w(), settings->get_screen_h()),
+      menu_id(MENU_MAIN) {
+  create_buffer();
+  // Not put into use: until the first switch the display draws unscaled.
+  al_identity_transform(&transform);
+}
+
+Application::~Application() {
+  if (buffer) al_destroy_bitmap(buffer);
+  buffer = nullptr;
+}
+
+void Application::create_buffer() {
+  buffer = al_create_bitmap(screen_w, screen_h);
+  if (!buffer) {
+    std::fputs("create_bitmap failed!\n", stderr);
+    return;
+  }
+  ALLEGRO_BITMAP* target = al_get_target_bitmap();
+  al_set_target_bitmap(buffer);
+  al_clear_to_color(al_map_rgb(255, 255, 255));
+  al_set_target_bitmap(target);
+}
+
+void Application::update(ALLEGRO_EVENT* ev) {
+  if (done) return;
+  switch (ev->type) {
+    case ALLEGRO_EVENT_TIMER:
+      tick();
+      break;
+    case ALLEGRO_EVENT_DISPLAY_CLOSE:
+      done = true;
+      break;
+    case ALLEGRO_EVENT_DISPLAY_RESIZE:
+      // The window only changes size when we switch it; nothing to acknowledge.
+      break;
+    default:
+      break;
+  }
+}
+
+void Application::tick() {
+  ticks += 1;
+  switch (state) {
+    case STATE_NEW_GAME:
+    case STATE_GAME:
+    case STATE_MENU_OPEN:
+    case STATE_MENU:
+      break;
+    default:
+      // Quitting waits for a running wipe to finish.
+      if (!transition.isTransfering()) done = true;
+      break;
+  }
+  if (transition.isTransfering()) transition.transfer(buffer);
+  redraw = true;
+}
+
+void Application::draw() {
+  if (done) return;
+  ALLEGRO_BITMAP* target = al_get_target_bitmap();
+  if (buffer) {
+    al_set_target_bitmap(buffer);
+    switch (state) {
+      case STATE_QUIT: {
+        ALLEGRO_COLOR white = al_map_rgb(255, 255, 255);
+        al_clear_to_color(al_map_rgb(0, 0, 0));
+        al_draw_line(0, 0, screen_w, screen_h, white, 0);
+        al_draw_line(0, screen_h, screen_w, 0, white, 0);
+        break;
+      }
+      default:
+        // The picture keeps what was last drawn into it.
+        break;
+    }
+    al_set_target_bitmap(target);
+  }
+  al_clear_to_color(al_map_rgb(0, 0, 0));
+
+  ALLEGRO_BITMAP* picture = transition.isTransfering() ? transition.get() : buffer;
+  if (picture) {
+    if (settings->get_fullscreen())
+      al_draw_bitmap(picture, offset_x, offset_y, 0);
+    else
+      al_draw_bitmap(picture, 0, 0, 0);
+  }
+  redraw = false;
+}
+
+void Application::fullscreen(bool on) {
+  al_set_display_flag(display, ALLEGRO_FULLSCREEN_WINDOW, on);
+  fit_to_display();
+}
+
+void Application::resize(int w, int h) {
+  screen_w = w;
+  screen_h = h;
+  al_resize_display(display, w, h);
+  if (buffer) al_destroy_bitmap(buffer);
+  create_buffer();
+  fit_to_display();
+}
+
+// Reads the display size only now: the window manager has acknowledged the
+// switch by then, and acknowledging resets the back buffer's transform.
+void Application::fit_to_display() {
+  PictureFit fit =
+      fit_picture(al_get_display_width(display), al_get_display_height(display), screen_w, screen_h);
+  scale = fit.scale;
+  offset_x = fit.offset_x;
+  offset_y = fit.offset_y;
+  al_identity_transform(&transform);
+  al_scale_transform(&transform, scale, scale);
+  al_use_transform(&transform);
+}
+
+void Application::set_app_state(APP_STATE s, bool fade) {
+  transition.setup(buffer, fade ? kFadeTicks : 0, TRANS_WIPE);
+  state = s;
+}
+
+void Application::set_menu(APP_MENU_ID id) {
+  menu_id = id;
+  set_app_state(STATE_MENU_OPEN, false);
+}

@@ -1,0 +1,98 @@
+#pragma once
+#include <allegro5/allegro.h>
+
+#include "app/transition.h"
+
+class Settings;
+
+enum APP_STATE {
+  STATE_QUIT = 0,
+  STATE_NEW_GAME = 1,
+  STATE_GAME = 2,
+  STATE_MENU_OPEN = 3,
+  STATE_MENU = 4,
+};
+
+// The menu that the next menu build makes; any other value builds the main menu.
+enum APP_MENU_ID {
+  MENU_MAIN = 1,
+  MENU_OPTIONS = 3,
+  MENU_KEYBOARD = 4,
+  MENU_JOYSTICK = 5,
+};
+
+// Where the logical screen sits on a display: the largest whole scale that fits
+// both ways (at least 1) and the centring margins in logical pixels.
+struct PictureFit {
+  int scale;
+  int offset_x;
+  int offset_y;
+};
+PictureFit fit_picture(int display_w, int display_h, int screen_w, int screen_h);
+
+// The one central object: owns the off-screen picture of the logical screen,
+// runs the state machine once per timer tick, and draws the picture onto the
+// display, scaled by a whole number and centred in full-screen mode.
+//
+// Members are declared in the order they are built; the buffer is released in
+// the destructor's body, before the members (the transition) go.
+class Application {
+ public:
+  Application(ALLEGRO_DISPLAY* display, Settings* settings);
+  ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+  // Handles one event; ignored once done is set.
+  void update(ALLEGRO_EVENT* ev);
+  // Draws one frame onto the current target (the display's back buffer) and
+  // clears redraw; draws nothing once done is set.
+  void draw();
+  // Switches the window to full-screen-window mode or back and recomputes the
+  // scale and offsets. Call with the back buffer as the target: the scale goes
+  // into its transform.
+  void fullscreen(bool on);
+  // Changes the logical screen size, the window and the off-screen picture.
+  void resize(int w, int h);
+  // With fade the change is shown as a 16-tick wipe; without, a running wipe stops.
+  void set_app_state(APP_STATE s, bool fade);
+  // The menu is built on the next tick.
+  void set_menu(APP_MENU_ID id);
+
+  APP_STATE get_state() const { return state; }
+  APP_MENU_ID get_menu_id() const { return menu_id; }
+  int get_ticks() const { return ticks; }
+  int get_scale() const { return scale; }
+  int get_offset_x() const { return offset_x; }
+  int get_offset_y() const { return offset_y; }
+  ALLEGRO_BITMAP* get_buffer() const { return buffer; }
+  const Transition& get_transition() const { return transition; }
+
+  // Set when a timer tick has been handled; cleared by draw.
+  bool redraw;
+  // Once set, events are ignored, nothing is drawn and the event loop ends.
+  bool done;
+
+ private:
+  void tick();
+  void fit_to_display();
+  void create_buffer();
+
+  int ticks;
+
+ public:
+  Settings* settings;
+
+ private:
+  APP_STATE state;
+  int screen_w;
+  int screen_h;
+  ALLEGRO_DISPLAY* display;
+  ALLEGRO_BITMAP* buffer;
+  ALLEGRO_TRANSFORM transform;
+  int offset_x;
+  int offset_y;
+  int scale;
+  Transition transition;
+  APP_MENU_ID menu_id;
+};

@@ -1,0 +1,75 @@
+#include "app/transition.h"
+
+Transition::Transition(int w, int h)
+    : width(w), height(h), type(TRANS_WIPE), step(0), duration(0), alpha(0), active(false),
+      old(nullptr), out(nullptr) {}
+
+Transition::~Transition() { cleanup(); }
+
+void Transition::setup(ALLEGRO_BITMAP* src, int duration, TRANS_TYPE type) {
+  if (active) cleanup();
+  if (duration <= 0) return;
+  step = 0;
+  this->duration = duration;
+  this->type = type;
+  old = al_create_bitmap(width, height);
+  out = al_create_bitmap(width, height);
+  // Without both pictures (or without a picture to start from) there is
+  // nothing to wipe: stay idle and let the caller show its own picture.
+  if (!src || !old || !out) {
+    cleanup();
+    return;
+  }
+  ALLEGRO_BITMAP* target = al_get_target_bitmap();
+  al_set_target_bitmap(old);
+  al_draw_bitmap(src, 0, 0, 0);
+  al_set_target_bitmap(target);
+  active = true;
+}
+
+void Transition::transfer(ALLEGRO_BITMAP* src) {
+  if (!active) return;
+  step += 1;
+  if (step >= duration) {
+    cleanup();
+    return;
+  }
+  alpha = step * 255 / duration;
+  if (alpha < 0) alpha = 0;
+  if (alpha > 255) alpha = 255;
+
+  ALLEGRO_BITMAP* target = al_get_target_bitmap();
+  al_set_target_bitmap(out);
+  // Hundreds of one-row draws: held, they go to the GPU as one batch per
+  // source picture instead of one flush each, with the same pixels.
+  al_hold_bitmap_drawing(true);
+  al_draw_bitmap(old, 0, 0, 0);
+  if (src) {
+    for (int y = 0; y < height; y++) {
+      // The row's opacity falls by 255 over the full height; from the first
+      // row at 0 down, the rows keep the old picture.
+      int f = alpha - 255 * y / height;
+      if (f <= 0) break;
+      if (f >= 255)
+        al_draw_bitmap_region(src, 0, y, width, 1, 0, y, 0);
+      else
+        al_draw_tinted_bitmap_region(src, al_map_rgba(255, 255, 255, f), 0, y, width, 1, 0, y, 0);
+    }
+  }
+  al_hold_bitmap_drawing(false);
+  al_set_target_bitmap(target);
+}
+
+bool Transition::isTransfering() const { return active; }
+
+ALLEGRO_BITMAP* Transition::get() const { return out; }
+
+void Transition::cleanup() {
+  if (old) al_destroy_bitmap(old);
+  if (out) al_destroy_bitmap(out);
+  old = nullptr;
+  out = nullptr;
+  step = 0;
+  duration = 0;
+  active = false;
+}

@@ -1,0 +1,38 @@
+#pragma once
+#include <allegro5/allegro.h>
+
+enum TRANS_TYPE { TRANS_WIPE = 0 };
+
+// Softens a change of screen: keeps a copy of the last picture and, tick by
+// tick, wipes the new picture in over it from the top, row by row, with a soft
+// lower edge moving down the screen.
+class Transition {
+ public:
+  Transition(int w, int h);
+  ~Transition();
+  Transition(const Transition&) = delete;
+  Transition& operator=(const Transition&) = delete;
+
+  // Starts from a copy of src, lasting duration ticks; a running transition is
+  // replaced. A duration of 0 or less stops a running transition instead.
+  void setup(ALLEGRO_BITMAP* src, int duration, TRANS_TYPE type);
+  // One tick: composes the next picture from the old one and src, which is
+  // read anew each time. The last tick ends the transition without composing.
+  void transfer(ALLEGRO_BITMAP* src);
+  bool isTransfering() const;
+  // The composed picture while running, null otherwise.
+  ALLEGRO_BITMAP* get() const;
+  // Stops at once and releases both pictures.
+  void cleanup();
+
+ private:
+  int width;
+  int height;
+  TRANS_TYPE type;
+  int step;
+  int duration;
+  int alpha;
+  bool active;
+  ALLEGRO_BITMAP* old;
+  ALLEGRO_BITMAP* out;
+};

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Starts the game in WORKDIR on a virtual display of its own (so that window
+# searches and screenshots see no other test's windows), waits for its window,
+# records the window's title and size, closes it through the window manager as
+# a player would, and records the exit code.
+# Usage: play_on_private_display.sh GAME WORKDIR OUTDIR
+# OUTDIR receives stdout, stderr, title, size ("WxH") and rc ("timeout" if the
+# game had to be killed).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+exec "$root/scripts/with-display.sh" bash -c '
+  game=$1 work=$2 out=$3
+  cd "$work"
+  "$game" >"$out/stdout" 2>"$out/stderr" &
+  pid=$!
+  win=""
+  for _ in $(seq 300); do
+    win=$(xdotool search --name "^Tarnwick.s WIP Game Title\$" 2>/dev/null | head -n1 || true)
+    [ -n "$win" ] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [ -n "$win" ]; then
+    xdotool getwindowname "$win" >"$out/title"
+    xwininfo -id "$win" | awk "/Width:/ {w = \$2} /Height:/ {h = \$2} END {print w \"x\" h}" >"$out/size"
+    wmctrl -c "Tarnwick'"'"'s WIP Game Title"
+  fi
+  for _ in $(seq 300); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    kill -9 "$pid"
+    echo timeout >"$out/rc"
+  else
+    rc=0
+    wait "$pid" || rc=$?
+    echo "$rc" >"$out/rc"
+  fi
+' _ "$@"

@@ -1,0 +1,239 @@
+#include "app/transition.h"
+
+#include <allegro5/allegro.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "support/allegro_env.h"
+
+namespace {
+
+using testsupport::pixel;
+
+constexpr int kW = 640;
+constexpr int kH = 360;
+
+ALLEGRO_BITMAP* solid(int v) {
+  ALLEGRO_BITMAP* bmp = al_create_bitmap(kW, kH);
+  ALLEGRO_BITMAP* target = al_get_target_bitmap();
+  al_set_target_bitmap(bmp);
+  al_clear_to_color(al_map_rgb(v, v, v));
+  al_set_target_bitmap(target);
+  return bmp;
+}
+
+// Every pixel different from its neighbours, so that a row drawn one line off
+// or with the wrong opacity shows.
+ALLEGRO_BITMAP* pattern(int seed) {
+  ALLEGRO_BITMAP* bmp = al_create_bitmap(kW, kH);
+  ALLEGRO_BITMAP* target = al_get_target_bitmap();
+  al_set_target_bitmap(bmp);
+  al_lock_bitmap(bmp, ALLEGRO_PIXEL_FORMAT_ANY, ALLEGRO_LOCK_WRITEONLY);
+  for (int y = 0; y < kH; y++)
+    for (int x = 0; x < kW; x++)
+      al_put_pixel(x, y, al_map_rgb((x * 7 + seed) % 256, (y * 5 + seed * 3) % 256, (x * y + seed) % 256));
+  al_unlock_bitmap(bmp);
+  al_set_target_bitmap(target);
+  return bmp;
+}
+
+struct Bitmaps {
+  ~Bitmaps() {
+    for (ALLEGRO_BITMAP* b : list) al_destroy_bitmap(b);
+  }
+  ALLEGRO_BITMAP* keep(ALLEGRO_BITMAP* b) {
+    list.push_back(b);
+    return b;
+  }
+  std::vector<ALLEGRO_BITMAP*> list;
+};
+
+// The opacity of row y on a step with the given top-row alpha.
+int row_opacity(int alpha, int y) {
+  int f = alpha - 255 * y / kH;
+  return f < 0 ? 0 : (f > 255 ? 255 : f);
+}
+
+TEST(Transition, WipesTheNewPictureInRowByRowWithAFallingOpacity) {
+  Bitmaps bmps;
+  ALLEGRO_BITMAP* black = bmps.keep(solid(0));
+  ALLEGRO_BITMAP* white = bmps.keep(solid(255));
+  Transition t(kW, kH);
+  t.setup(black, 16, TRANS_WIPE);
+  const int rows[] = {0, 1, 21, 22, 100, 180, 270, 337, 338, 359};
+  for (int step = 1; step <= 15; step++) {
+    t.transfer(white);
+    ASSERT_TRUE(t.isTransfering()) << "step " << step;
+    ALLEGRO_BITMAP* out = t.get();
+    al_lock_bitmap(out, ALLEGRO_PIXEL_FORMAT_ANY, ALLEGRO_LOCK_READONLY);
+    const int alpha = step * 255 / 16;
+    for (int y : rows) {
+      for (int x : {0, 333, kW - 1}) {
+        EXPECT_NEAR(pixel(out, x, y).r, row_opacity(alpha, y), 1) << "step " << step << " row " << y;
+      }
+    }
+    al_unlock_bitmap(out);
+    if (HasFailure()) {
+      testsupport::save_picture(out, "transition_step_" + std::to_string(step));
+      return;
+    }
+  }
+  t.transfer(white);
+  EXPECT_FALSE(t.isTransfering());
+}
+
+TEST(Transition, FirstStepTouchesOnlyTheTopRowsAndLastStepKeepsTheBottomOld) {
+  Bitmaps bmps;
+  ALLEGRO_BITMAP* black = bmps.keep(solid(0));
+  ALLEGRO_BITMAP* white = bmps.keep(solid(255));
+  Transition t(kW, kH);
+  t.setup(black, 16, TRANS_WIPE);
+  t.transfer(white);
+  EXPECT_GT(pixel(t.get(), 10, 21).r, 0);
+  EXPECT_EQ(pixel(t.get(), 10, 22).r, 0);
+  for (int step = 2; step <= 15; step++) t.transfer(white);
+  EXPECT_EQ(pixel(t.get(), 10, 0).r, 239);
+  EXPECT_GT(pixel(t.get(), 10, 336).r, 0);
+  EXPECT_EQ(pixel(t.get(), 10, 338).r, 0);
+  EXPECT_EQ(pixel(t.get(), 10, kH - 1).r, 0);
+}
+
+// Reference: the same rows drawn one call at a time, without holding.
+void compose_one_by_one(ALLEGRO_BITMAP* dst, ALLEGRO_BITMAP* old, ALLEGRO_BITMAP* src, int alpha) {
+  ALLEGRO_BITMAP* target = al_get_target_bitmap();
+  al_set_target_bitmap(dst);
+  al_draw_bitmap(old, 0, 0, 0);
+  for (int y = 0; y < kH; y++) {
+    int f = alpha - 255 * y / kH;
+    if (f <= 0) continue;
+    if (f >= 255)
+      al_draw_bitmap_region(src, 0, y, kW, 1, 0, y, 0);
+    else
+      al_draw_tinted_bitmap_region(src, al_map_rgba(255, 255, 255, f), 0, y, kW, 1, 0, y, 0);
+  }
+  al_set_target_bitmap(target);
+}
+
+TEST(Transition, HeldRowDrawingGivesTheSamePixelsAsDrawingOneByOne) {
+  Bitmaps bmps;
+  ALLEGRO_BITMAP* old = bmps.keep(pattern(1));
+  ALLEGRO_BITMAP* src = bmps.keep(pattern(90));
+  ALLEGRO_BITMAP* ref = bmps.keep(al_create_bitmap(kW, kH));
+  Transition t(kW, kH);
+  // A long wipe reaches full opacity at the top while the bottom is untouched,
+  // so copied, blended and kept rows all occur.
+  t.setup(old, 4, TRANS_WIPE);
+  for (int step = 1; step <= 3; step++) {
+    t.transfer(src);
+    compose_one_by_one(ref, old, src, step * 255 / 4);
+    al_lock_bitmap(t.get(), ALLEGRO_PIXEL_FORMAT_ANY, ALLEGRO_LOCK_READONLY);
+    al_lock_bitmap(ref, ALLEGRO_PIXEL_FORMAT_ANY, ALLEGRO_LOCK_READONLY);
+    int differing = 0;
+    for (int y = 0; y < kH; y++)
+      for (int x = 0; x < kW; x++) {
+        testsupport::Rgba a = pixel(t.get(), x, y), b = pixel(ref, x, y);
+        if (a.r != b.r || a.g != b.g || a.b != b.b || a.a != b.a) differing++;
+      }
+    al_unlock_bitmap(ref);
+    al_unlock_bitmap(t.get());
+    EXPECT_EQ(differing, 0) << "step " << step;
+    if (differing) {
+      testsupport::save_picture(t.get(), "transition_held");
+      testsupport::save_picture(ref, "transition_one_by_one");
+      return;
+    }
+  }
+}
+
+TEST(Transition, PicturesExistExactlyWhileItRuns) {
+  Bitmaps bmps;
+  ALLEGRO_BITMAP* src = bmps.keep(solid(128));
+  struct Case {
+    int duration;
+    int transfers_while_running;
+  } cases[] = {{1, 0}, {2, 1}, {16, 15}};
+  for (const Case& c : cases) {
+    Transition t(kW, kH);
+    EXPECT_FALSE(t.isTransfering());
+    EXPECT_EQ(t.get(), nullptr);
+    t.setup(src, c.duration, TRANS_WIPE);
+    for (int i = 0; i < c.transfers_while_running; i++) {
+      EXPECT_TRUE(t.isTransfering()) << "duration " << c.duration << ", transfer " << i;
+      t.transfer(src);
+    }
+    EXPECT_TRUE(t.isTransfering()) << "duration " << c.duration;
+    EXPECT_NE(t.get(), nullptr);
+    t.transfer(src);
+    EXPECT_FALSE(t.isTransfering()) << "duration " << c.duration;
+    EXPECT_EQ(t.get(), nullptr);
+  }
+}
+
+TEST(Transition, DurationZeroOrLessStopsARunningTransitionAndIsIgnoredWhenIdle) {
+  Bitmaps bmps;
+  ALLEGRO_BITMAP* src = bmps.keep(solid(128));
+  for (int stop : {0, -5}) {
+    Transition t(kW, kH);
+    t.setup(src, stop, TRANS_WIPE);
+    EXPECT_FALSE(t.isTransfering());
+    EXPECT_EQ(t.get(), nullptr);
+    t.setup(src, 16, TRANS_WIPE);
+    t.transfer(src);
+    t.setup(src, stop, TRANS_WIPE);
+    EXPECT_FALSE(t.isTransfering());
+    EXPECT_EQ(t.get(), nullptr);
+  }
+}
+
+// Counts the blocks Allegro holds through its memory interface; a bitmap is a
+// handful of them.
+long live_blocks = 0;
+void* count_malloc(size_t n, int, const char*, const char*) {
+  live_blocks++;
+  return std::malloc(n);
+}
+void count_free(void* p, int, const char*, const char*) {
+  if (p) live_blocks--;
+  std::free(p);
+}
+void* count_realloc(void* p, size_t n, int, const char*, const char*) {
+  if (!p) live_blocks++;
+  return std::realloc(p, n);
+}
+void* count_calloc(size_t count, size_t n, int, const char*, const char*) {
+  live_blocks++;
+  return std::calloc(count, n);
+}
+
+TEST(Transition, RestartingWhileRunningStartsOverFromTheNewPictureAndKeepsTwoPictures) {
+  Bitmaps bmps;
+  ALLEGRO_BITMAP* first = bmps.keep(solid(50));
+  ALLEGRO_BITMAP* second = bmps.keep(solid(100));
+  ALLEGRO_BITMAP* incoming = bmps.keep(solid(200));
+  Transition t(kW, kH);
+  ALLEGRO_MEMORY_INTERFACE counting = {count_malloc, count_free, count_realloc, count_calloc};
+  al_set_memory_interface(&counting);
+  long after_first_restart = 0;
+  for (int restart = 0; restart < 6; restart++) {
+    t.setup(first, 16, TRANS_WIPE);
+    for (int i = 0; i < 5; i++) t.transfer(incoming);
+    t.setup(second, 16, TRANS_WIPE);
+    if (restart == 1) after_first_restart = live_blocks;
+  }
+  long after_last_restart = live_blocks;
+  al_set_memory_interface(nullptr);
+  EXPECT_EQ(after_last_restart, after_first_restart) << "pictures pile up on restart";
+
+  // The count starts again and the old picture is the second source.
+  for (int i = 0; i < 15; i++) {
+    ASSERT_TRUE(t.isTransfering()) << i;
+    t.transfer(incoming);
+  }
+  EXPECT_EQ(pixel(t.get(), 5, kH - 1).r, 100);
+  EXPECT_EQ(pixel(t.get(), 5, 0).r, 100 + (200 - 100) * 239 / 255);
+  t.transfer(incoming);
+  EXPECT_FALSE(t.isTransfering());
+}
+
+}  // namespace
