@@ -31,11 +31,11 @@ Dot dot(IPartSystem* ps, int ox, int oy, int i, int n) {
 }
 
 // The number of arc points al_draw_filled_circle uses for this radius under
-// the current transform.
+// the current transform (measured: QUALITY * sqrt(scale * radius)).
 int circle_points() {
   const ALLEGRO_TRANSFORM* t = al_get_current_transform();
   const float scale = std::sqrt(std::fabs(t->m[0][0] * t->m[1][1] - t->m[0][1] * t->m[1][0]));
-  int points = int(ALLEGRO_PRIM_QUALITY * scale * std::sqrt(radius));
+  int points = int(ALLEGRO_PRIM_QUALITY * std::sqrt(scale * radius));
   if (points >= ALLEGRO_VERTEX_CACHE_SIZE) points = ALLEGRO_VERTEX_CACHE_SIZE - 1;
   return points;
 }
@@ -54,20 +54,26 @@ void draw_green_dots(IPartSystem* ps, int ox, int oy) {
   const int n = ps->get_part_count();
   const int points = circle_points();
   if (n <= 0 || points < 2) return;
-  // A filled circle is a fan from its centre over the arc points; the fan's
-  // triangles, written out one by one, join every dot into a single call.
+  // A filled circle is a fan from its centre over the arc points; listing
+  // the fans' triangles by index joins every dot into a single call.
+  const int per_dot = points + 1;
+  std::vector<ALLEGRO_VERTEX> vertices(size_t(n) * per_dot);
+  std::vector<int> indices;
+  indices.reserve(size_t(n) * (points - 1) * 3);
   std::vector<float> arc(2 * points);
-  std::vector<ALLEGRO_VERTEX> vertices;
-  vertices.reserve(size_t(n) * (points - 1) * 3);
   for (int i = 0; i < n; ++i) {
     const Dot d = dot(ps, ox, oy, i, n);
     al_calculate_arc(arc.data(), 2 * sizeof(float), d.x, d.y, radius, radius, 0, ALLEGRO_PI * 2, 0, points);
-    const ALLEGRO_VERTEX centre = {d.x, d.y, 0, 0, 0, d.colour};
-    for (int k = 0; k + 1 < points; ++k) {
-      vertices.push_back(centre);
-      vertices.push_back({arc[2 * k], arc[2 * k + 1], 0, 0, 0, d.colour});
-      vertices.push_back({arc[2 * k + 2], arc[2 * k + 3], 0, 0, 0, d.colour});
+    ALLEGRO_VERTEX* v = &vertices[size_t(i) * per_dot];
+    v[0] = {d.x, d.y, 0, 0, 0, d.colour};
+    for (int k = 0; k < points; ++k) v[k + 1] = {arc[2 * k], arc[2 * k + 1], 0, 0, 0, d.colour};
+    const int base = i * per_dot;
+    for (int k = 1; k < points; ++k) {
+      indices.push_back(base);
+      indices.push_back(base + k);
+      indices.push_back(base + k + 1);
     }
   }
-  al_draw_prim(vertices.data(), nullptr, nullptr, 0, int(vertices.size()), ALLEGRO_PRIM_TRIANGLE_LIST);
+  al_draw_indexed_prim(vertices.data(), nullptr, nullptr, indices.data(), int(indices.size()),
+                       ALLEGRO_PRIM_TRIANGLE_LIST);
 }

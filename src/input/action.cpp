@@ -72,10 +72,13 @@ void ActionManager::manage_joysticks() {
   JoystickDevices& devices = JoystickDevices::current();
   devices.reconfigure();
 
-  // Unplugged devices wait in known with their bindings, newest first.
+  // Unplugged devices wait in known with their bindings, newest first. A
+  // vanished device sends no up events, so whatever it held is let go here;
+  // otherwise it would come back with a stick or button stuck down.
   std::vector<Joystick*> connected = joys;
   for (Joystick* j : connected) {
     if (devices.active(j->get_identity())) continue;
+    j->on_blur();
     add_known_joystick(j);
     joys.erase(std::find(joys.begin(), joys.end(), j));
   }
@@ -96,9 +99,13 @@ void ActionManager::manage_joysticks() {
     auto same = [handle](Joystick* j) { return j->get_identity() == handle; };
     return std::any_of(joys.begin(), joys.end(), same) || std::any_of(known.begin(), known.end(), same);
   };
+  // Every connected device without a Joystick gets one. Bounding the search
+  // by the difference between devices and held joysticks alone would leave
+  // new devices unused while remembered ones fill that difference (one
+  // connected and two remembered: two new pads plugged at once got none).
   int total = static_cast<int>(known.size() + joys.size());
   int n = devices.count();
-  for (int round = std::abs(n - total); round > 0; round--) {
+  for (int round = std::max(std::abs(n - total), n); round > 0; round--) {
     ALLEGRO_JOYSTICK* fresh = nullptr;
     for (int i = 0; i < n && !fresh; i++) {
       ALLEGRO_JOYSTICK* handle = devices.get(i);

@@ -45,7 +45,8 @@ class Keyboard {
   const char* get_keyname2(KEY_TYPE t);
   Control* get_any();
   int get_anycode();
-  // Nonzero when code is bound to two or more slots (see the body for which).
+  // With two or more slots using code, the second-highest of them; otherwise 0.
+  // A code shared only with KEY_QUIT (slot 0) therefore also gives 0.
   int conflict(int code);
 
  private:

@@ -5,6 +5,7 @@
 #include <allegro5/allegro.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -129,4 +130,18 @@ inline PictureDiff compare_pictures(const std::vector<uint32_t>& a, const std::v
     }
   }
   return d;
+}
+
+// The largest distance of particle i from its resting point, the fraction i/n
+// of b's outline shifted right by shift pixels, in panel coordinates.
+inline double standing_ring_error(IPartSystem* ps, IButton* b, int shift) {
+  const int n = ps->get_part_count();
+  double worst = 0;
+  for (int i = 0; i < n; ++i) {
+    double ox, oy;
+    IButton::ol_to_coords(b, double(i) / n, ox, oy);
+    const double d = std::hypot(ps->get_part_x(i) - (b->get_x() + ox + shift), ps->get_part_y(i) - (b->get_y() + oy));
+    if (d > worst) worst = d;
+  }
+  return worst;
 }

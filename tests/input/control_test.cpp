@@ -22,6 +22,8 @@ struct ControlCase {
   std::vector<Tick> ticks;
 };
 
+void PrintTo(const ControlCase& c, std::ostream* os) { *os << c.name; }
+
 class ControlTicks : public ::testing::TestWithParam<ControlCase> {};
 
 TEST_P(ControlTicks, PublishesEdgesOncePerTick) {
@@ -80,6 +82,11 @@ struct MappingCase {
   int display_x, display_y, off_x, off_y, scale;
   int expect_x, expect_y;
 };
+
+void PrintTo(const MappingCase& c, std::ostream* os) {
+  *os << "display (" << c.display_x << ", " << c.display_y << "), offset (" << c.off_x << ", " << c.off_y
+      << "), scale " << c.scale;
+}
 
 class MouseMapping : public ::testing::TestWithParam<MappingCase> {};
 

@@ -8,10 +8,13 @@
 #include <allegro5/allegro_primitives.h>
 #include <allegro5/allegro_ttf.h>
 #include <dirent.h>
+#include <dlfcn.h>
+#include <link.h>
 #include <physfs.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -29,6 +32,21 @@ static void require(bool ok, const char* what) {
   }
 }
 
+// Mesa unloads its DRI driver when the display is destroyed. What the driver
+// still kept in its globals then looks leaked to LeakSanitizer, with frames in
+// an unloaded module that no suppression can name. Holding one more reference
+// keeps the driver, and so its caches, until the process ends.
+static void hold_gl_driver() {
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) {
+        if (info->dlpi_name && std::strstr(info->dlpi_name, "_dri.so")) {
+          dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD);
+        }
+        return 0;
+      },
+      nullptr);
+}
+
 void start_allegro() {
   require(al_init(), "al_init");
   require(al_install_keyboard(), "al_install_keyboard");
@@ -39,6 +57,7 @@ void start_allegro() {
   require(al_install_audio(), "al_install_audio");
   display = al_create_display(640, 360);
   require(display != nullptr, "al_create_display (is DISPLAY set?)");
+  hold_gl_driver();
   al_init_font_addon();
   require(al_init_image_addon(), "al_init_image_addon");
   require(al_init_primitives_addon(), "al_init_primitives_addon");
