@@ -5,9 +5,14 @@
 #include <cstdio>
 
 #include "app/configure.h"
+#include "game/gamesHandler.h"
+#include "input/joystick.h"
+#include "media/resources.h"
 
 namespace {
 constexpr int kFadeTicks = 16;
+const char* const kFontPath = "fnt/DAYROM__.ttf";
+constexpr int kFontSize = 14;
 }
 
 PictureFit fit_picture(int display_w, int display_h, int screen_w, int screen_h) {
@@ -33,16 +38,38 @@ Application::Application(ALLEGRO_DISPLAY* display, Settings* settings)
       offset_x(0),
       offset_y(0),
       scale(1),
+      games(nullptr),
       transition(settings->get_screen_w(), settings->get_screen_h()),
-      menu_id(MENU_MAIN) {
+      menu_id(MENU_MAIN),
+      font(nullptr),
+      owns_resources(false) {
+  // The one manager; a second Application in the same process (tests) shares it.
+  owns_resources = ResourceManager::resMan == nullptr;
+  if (owns_resources) ResourceManager::resMan = new ResourceManager();
+  ResourceManager::resMan->add_resource(kFontPath, FILE_FNT, true, kFontSize);
+  font = ResourceManager::resMan->get_fnt(kFontPath, kFontSize);
+  GamesHandler::app = this;
+  actions.add_keyboard(&keyboard);
+  games = new GamesHandler(settings);
   create_buffer();
+  actions.manage_joysticks();
   // Not put into use: until the first switch the display draws unscaled.
   al_identity_transform(&transform);
 }
 
 Application::~Application() {
+  games->end_game();
+  delete games;
+  games = nullptr;
   if (buffer) al_destroy_bitmap(buffer);
   buffer = nullptr;
+  ResourceManager::resMan->remove_resource(kFontPath, FILE_FNT);
+  // Every font loaded from a file must be gone before the file system shuts
+  // down after the event loop: a font destroyed later reads a closed file.
+  if (owns_resources) {
+    delete ResourceManager::resMan;
+    ResourceManager::resMan = nullptr;
+  }
 }
 
 void Application::create_buffer() {
@@ -69,16 +96,50 @@ void Application::update(ALLEGRO_EVENT* ev) {
     case ALLEGRO_EVENT_DISPLAY_RESIZE:
       // The window only changes size when we switch it; nothing to acknowledge.
       break;
+    case ALLEGRO_EVENT_DISPLAY_SWITCH_OUT:
+      // Key-up events go to the window that has the focus, so without this a
+      // key held while switching away would stay down.
+      for (int i = 0; i < actions.get_num_joys(); i++) actions.get_joy(i)->on_blur();
+      keyboard.on_blur();
+      mouse.on_blur();
+      break;
+    case ALLEGRO_EVENT_JOYSTICK_CONFIGURATION:
+      actions.manage_joysticks();
+      Joystick::start_msg("Joystick plugin/out detected.");
+      break;
     default:
+      route_input(ev);
       break;
   }
 }
 
+void Application::route_input(ALLEGRO_EVENT* ev) {
+  for (int i = 0; i < actions.get_num_joys(); i++) actions.get_joy(i)->on_event(ev);
+  keyboard.on_event(ev);
+  mouse.on_event(ev, -offset_x, -offset_y, scale);
+}
+
 void Application::tick() {
+  for (int i = 0; i < actions.get_num_joys(); i++) actions.get_joy(i)->on_timer();
+  keyboard.on_timer();
+  mouse.on_timer();
   ticks += 1;
+  run_state();
+  if (transition.isTransfering()) transition.transfer(buffer);
+  function_keys();
+  redraw = true;
+}
+
+void Application::run_state() {
   switch (state) {
     case STATE_NEW_GAME:
+      games->new_game();
+      set_app_state(STATE_GAME, true);
+      [[fallthrough]];
     case STATE_GAME:
+      games->get_game()->run(ticks, actions, keyboard, mouse);
+      if (actions.SELECT()) set_menu(MENU_MAIN);
+      break;
     case STATE_MENU_OPEN:
     case STATE_MENU:
       break;
@@ -87,8 +148,19 @@ void Application::tick() {
       if (!transition.isTransfering()) done = true;
       break;
   }
-  if (transition.isTransfering()) transition.transfer(buffer);
-  redraw = true;
+}
+
+// F4 and F3 switch the window in every state, also under a dialog.
+void Application::function_keys() {
+  if (!keyboard.get_any()->pressed()) return;
+  if (keyboard.get_anycode() == ALLEGRO_KEY_F4) {
+    settings->set_fullscreen(true);
+    fullscreen(true);
+  }
+  if (keyboard.get_anycode() == ALLEGRO_KEY_F3) {
+    settings->set_fullscreen(false);
+    fullscreen(false);
+  }
 }
 
 void Application::draw() {
@@ -104,6 +176,9 @@ void Application::draw() {
         al_draw_line(0, screen_h, screen_w, 0, white, 0);
         break;
       }
+      case STATE_GAME:
+        games->get_game()->display(ticks);
+        break;
       default:
         // The picture keeps what was last drawn into it.
         break;
@@ -119,6 +194,7 @@ void Application::draw() {
     else
       al_draw_bitmap(picture, 0, 0, 0);
   }
+  Joystick::display_msg(font);
   redraw = false;
 }
 

@@ -1,8 +1,13 @@
 #pragma once
 #include <allegro5/allegro.h>
+#include <allegro5/allegro_font.h>
 
 #include "app/transition.h"
+#include "input/action.h"
+#include "input/key.h"
+#include "input/mouse.h"
 
+class GamesHandler;
 class Settings;
 
 enum APP_STATE {
@@ -67,6 +72,10 @@ class Application {
   int get_offset_y() const { return offset_y; }
   ALLEGRO_BITMAP* get_buffer() const { return buffer; }
   const Transition& get_transition() const { return transition; }
+  GamesHandler* get_games() const { return games; }
+  Keyboard& get_keyboard() { return keyboard; }
+  Mouse& get_mouse() { return mouse; }
+  ActionManager& get_actions() { return actions; }
 
   // Set when a timer tick has been handled; cleared by draw.
   bool redraw;
@@ -75,6 +84,9 @@ class Application {
 
  private:
   void tick();
+  void run_state();
+  void function_keys();
+  void route_input(ALLEGRO_EVENT* ev);
   void fit_to_display();
   void create_buffer();
 
@@ -93,6 +105,12 @@ class Application {
   int offset_x;
   int offset_y;
   int scale;
+  GamesHandler* games;
+  Keyboard keyboard;
+  Mouse mouse;
+  ActionManager actions;
   Transition transition;
   APP_MENU_ID menu_id;
+  ALLEGRO_FONT* font;
+  bool owns_resources;
 };

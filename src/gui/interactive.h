@@ -51,7 +51,7 @@ class Interactive {
   // Moves the focus to b; null changes nothing.
   void set_used_but(IButton* b);
   IButton* get_used_but();
-  // Kept for callers of the old interface; changes nothing.
+  // Has no effect: the starting focus is chosen with set_used_but.
   void set_initial_button(IButton* b);
 
   // One tick: the focused widget's particle step, then its input unless the

@@ -19,6 +19,7 @@ class IPartSystem {
  public:
   // Needs a display: the disc is drawn into a video bitmap.
   IPartSystem();
+  // Destroys the disc picture.
   ~IPartSystem();
   IPartSystem(const IPartSystem&) = delete;
   IPartSystem& operator=(const IPartSystem&) = delete;

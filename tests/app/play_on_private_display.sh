@@ -10,8 +10,16 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 exec "$root/scripts/with-display.sh" bash -c '
   game=$1 work=$2 out=$3
+  # A sanitizer build checks for leaks at exit, after Mesa has unloaded its GL
+  # driver: what the driver still held then looks leaked, in a module that no
+  # suppression can name. Loading the driver up front keeps it, and its caches
+  # reachable, to the end. The sanitizer runtime must come first in the list.
+  preload=""
+  asan=$(ldd "$game" | awk "/libasan/ {print \$3}")
+  driver=$(ls /usr/lib/*/dri/swrast_dri.so 2>/dev/null | head -n1 || true)
+  [ -n "$asan" ] && [ -n "$driver" ] && preload="$asan $driver"
   cd "$work"
-  "$game" >"$out/stdout" 2>"$out/stderr" &
+  LD_PRELOAD="$preload" "$game" >"$out/stdout" 2>"$out/stderr" &
   pid=$!
   win=""
   for _ in $(seq 300); do

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 
@@ -54,6 +55,8 @@ struct Folders {
   const char* diagnostics;
 };
 
+void PrintTo(const Folders& f, std::ostream* os) { *os << f.name; }
+
 class MissingFolders : public ::testing::TestWithParam<Folders> {};
 
 TEST_P(MissingFolders, AreReportedAndTheGameStillOpensAndEndsCleanly) {
@@ -63,7 +66,17 @@ TEST_P(MissingFolders, AreReportedAndTheGameStillOpensAndEndsCleanly) {
   GameRun run = play(work.path());
   EXPECT_EQ(run.title, "Tarnwick's WIP Game Title\n");
   EXPECT_EQ(run.size, "640x360\n");
-  EXPECT_EQ(run.out, f.diagnostics);
+  // The folder lines come first; the font that is then missing is reported
+  // each time it is asked for, and nothing else is.
+  ASSERT_EQ(run.out.substr(0, std::string(f.diagnostics).size()), f.diagnostics) << run.out;
+  std::istringstream rest(run.out.substr(std::string(f.diagnostics).size()));
+  std::string line;
+  int font_lines = 0;
+  while (std::getline(rest, line)) {
+    EXPECT_EQ(line, "failed loading font");
+    font_lines++;
+  }
+  EXPECT_GT(font_lines, 0);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.rc, "0\n") << "stderr: " << run.err;
 }

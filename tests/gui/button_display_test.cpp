@@ -203,7 +203,7 @@ TEST_F(PushButtonTest, ParticlesRingTheFocusedButtonAndTurnClockwise) {
   EXPECT_NEAR(advance[n / 2], 0.25, 0.03);
 }
 
-TEST_F(PushButtonTest, ButtonOfALowerPanelNeitherPullsNorGlows) {
+TEST_F(PushButtonTest, ButtonOfALowerPanelLeavesTheParticlesAlone) {
   Interactive lower(psys.get(), 0, 0, 640, 360, "lower");
   lower.add_button(psys.get(), 100, 100, 140, 35, "go", 1);
   fill_pool();

@@ -1,0 +1,30 @@
+#pragma once
+#include <allegro5/allegro.h>
+
+enum OBST_TYPE { OBST_SOLID = 0, OBST_SHRINK, OBST_MARK, OBST_JUMP };
+
+// One block of a level, fixed to its cell. The player and the game read and
+// write touched, kind and shade directly.
+class Obstacle {
+ public:
+  // Takes one value from rand() for its kind.
+  Obstacle(int c, int r);
+  int get_c();
+  int get_r();
+  // The colour draw uses: a fixed colour per kind, grey of the shade for solids.
+  ALLEGRO_COLOR get_color();
+  // Filled while untouched, a one-pixel outline once touched; moved by (dx, dy).
+  void draw(int dx, int dy);
+
+  bool touched;
+  int kind;
+  double shade;
+
+ private:
+  int c;
+  int r;
+  double x;
+  double y;
+  double w;
+  double h;
+};
