@@ -321,7 +321,8 @@ TEST_F(AppInput, F4AndF3SwitchFullScreenInEveryStateAndRecordItInTheSettings) {
       {"new game", [] {}, STATE_GAME},
       {"game", [] {}, STATE_GAME},
       {"game behind a wipe", [&] { app->set_app_state(STATE_GAME, true); }, STATE_GAME},
-      {"menu requested", [&] { app->set_menu(MENU_JOYSTICK); }, STATE_MENU_OPEN},
+      // The tick that handles the key also builds the requested menu.
+      {"menu requested", [&] { app->set_menu(MENU_KEYBOARD); }, STATE_MENU},
       {"menu", [&] { app->set_app_state(STATE_MENU, false); }, STATE_MENU},
       // The wipe keeps the program running while the keys are handled.
       {"quitting", [&] { app->set_app_state(STATE_QUIT, true); }, STATE_QUIT},
