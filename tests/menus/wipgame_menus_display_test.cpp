@@ -83,8 +83,8 @@ const int main_menu_spots[][2] = {{130 + 150 - 4, 40 + 100 + 31}, {130 + 320 - 4
 
 TEST(WipgameMenus, TabMenusKeyboardScreenEscapeAndQuitShowTheRightPicturesAndEndWithZero) {
   Drive d;
-  drive(d, {"shot", "play", "key", "Tab", "wait", "1", "shot", "menu", "key", "Down", "key", "Return", "wait",
-            "1", "shot", "keyboard", "key", "Escape", "wait", "1", "shot", "back", "key", "Down", "key", "Down",
+  drive(d, {"shot", "play", "key", "Tab", "wait", "1.5", "shot", "menu", "key", "Down", "key", "Return", "wait",
+            "1", "shot", "keyboard", "key", "Escape", "wait", "1.5", "shot", "back", "key", "Down", "key", "Down",
             "key", "Down", "key", "Return"});
   EXPECT_EQ(d.rc, "0\n") << "stderr: " << d.stderr_text;
   EXPECT_EQ(d.stderr_text, "");
@@ -131,10 +131,10 @@ TEST_P(WipgameWayOut, EndsWithExitCodeZero) {
 
 INSTANTIATE_TEST_SUITE_P(
     Wipgame, WipgameWayOut,
-    ::testing::Values(WayOut{"EscapeInTheMainMenu", {"key", "Tab", "wait", "1", "key", "Escape"}},
+    ::testing::Values(WayOut{"EscapeInTheMainMenu", {"key", "Tab", "wait", "1.5", "key", "Escape"}},
                       WayOut{"OkInQuitGame", {"key", "Escape", "wait", "0.6", "key", "Return"}},
                       WayOut{"OkInQuitWithoutSaving", {"close", "wait", "0.6", "key", "Return"}},
-                      WayOut{"ClosingTheWindowInAMenu", {"key", "Tab", "wait", "1", "close"}}),
+                      WayOut{"ClosingTheWindowInAMenu", {"key", "Tab", "wait", "1.5", "close"}}),
     [](const ::testing::TestParamInfo<WayOut>& info) { return std::string(info.param.name); });
 
 }  // namespace
