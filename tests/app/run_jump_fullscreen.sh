@@ -1,43 +1,67 @@
 #!/usr/bin/env bash
 # Plays the game's window as a player would, with real X key events: runs right,
-# runs right again, jumps, then switches to full screen with F4. Screenshots of
-# the window's inside go to OUTDIR: ran.png and ran_more.png after each run,
-# jump_0.png to jump_11.png taken in quick succession from the jump on, and
-# full_0.png to full_4.png a second apart once the window fills the screen
-# (its size goes to full_size).
+# jumps and switches to full screen with F4. Screenshots of
+# the window's inside go to OUTDIR: start.png before running, then series of
+# shots taken one after the other (ran_N.png after running, jump_N.png from the
+# jump on, full_N.png a second apart once the window fills the screen, whose
+# size goes to full_size).
+# A busy machine can leave the game behind the keys: it handles every tick,
+# but draws only once it has caught up. Hence the series, in which the test
+# looks for what it expects.
 # Usage: run_jump_fullscreen.sh WINDOW OUTDIR, on the game's display.
 set -euo pipefail
 win=$1 out=$2
 
 shot() { import -window "$win" "$out/$1.png"; }
-hold() {
-  xdotool keydown --window "$win" "$1"
-  sleep "$2"
-  xdotool keyup --window "$win" "$1"
-}
+shots() { import -snaps "$2" -pause "$3" -window "$win" "$out/$1_%d.png"; }
 size() { xwininfo -id "$win" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}'; }
+pixel() { import -window "$win" -crop "1x1+$1+$2" txt:- | tail -n1; }
+now() { date +%s.%N; }
+calc() { awk "BEGIN { printf \"%.3f\", $1 }"; }
 
-# Past the start wipe.
-sleep 1
-# Friction stops the player half a second after the key is let go.
-hold Right 1.2
-sleep 0.5
-shot ran
-hold Right 1.2
-sleep 0.5
-shot ran_more
+# Where the player is, worked out from the clock like a player who knows the
+# speeds: the game's timer runs from about when its window appeared, the view
+# scrolls 48 pixels a second, running right covers 242 pixels of level a
+# second (194 more than the view), and the player starts at level x 0.
+started=$(now)
+level_x=0
+# Holds Right long enough for the player to get to screen x X, or for a
+# moment if it is there already.
+run_right_to() {
+  local t0 t1 screen_x run
+  t0=$(now)
+  screen_x=$(calc "$level_x - 48 * ($t0 - $started)")
+  run=$(calc "($1 - $screen_x) / 194")
+  run=$(calc "$run < 0.2 ? 0.2 : $run")
+  xdotool keydown --window "$win" Right
+  sleep "$run"
+  xdotool keyup --window "$win" Right
+  t1=$(now)
+  # A late key-up on a busy machine means a longer run: count it.
+  level_x=$(calc "$level_x + 242 * ($t1 - $t0)")
+}
 
-# A jump lasts 28 ticks, under half a second. Starting import for each shot
-# can take that long on a busy machine; one import taking a series does not.
+# The game draws its own picture once the sky is cyan at the top (the start
+# wipe turns the top first).
+for _ in $(seq 300); do
+  pixel 320 5 | grep -qE '\((0,65535,65535|0,255,255)\)' && break
+  sleep 0.2
+done
+sleep 0.5
+shot start
+
+# Once let go the player drifts back to the left edge in about six seconds.
+run_right_to 300
+shots ran 6 0
+
+# A jump lasts 28 ticks, under half a second.
 xdotool key --window "$win" Up
-import -snaps 12 -pause 0 -window "$win" "$out/jump_%d.png"
+shots jump 20 0
 
 xdotool key --window "$win" F4
-for _ in $(seq 100); do
+for _ in $(seq 300); do
   [ "$(size)" = 1920x1080 ] && break
   sleep 0.1
 done
 size >"$out/full_size"
-# The game catches up on the ticks that piled up during the switch before it
-# draws again, so the window can stay black for a moment.
-import -snaps 5 -pause 1 -window "$win" "$out/full_%d.png"
+shots full 6 1

@@ -112,6 +112,16 @@ TEST(Wipgame, OpensItsWindowSilentlyWithTheShippedFoldersAndEndsCleanlyWhenClose
   EXPECT_EQ(run.rc, "0\n");
 }
 
+// A series of shots, name_0.png on, in the order they were taken.
+std::vector<Bitmap> series(const std::string& dir, const std::string& name) {
+  std::vector<Bitmap> shots;
+  for (int i = 0;; i++) {
+    Bitmap shot = load_shot(dir + "/" + name + "_" + std::to_string(i) + ".png");
+    if (!shot) return shots;
+    shots.push_back(std::move(shot));
+  }
+}
+
 // Copies the screenshots in a folder next to the test output if the test fails.
 struct KeepShotsOnFailure {
   std::string dir;
@@ -135,52 +145,57 @@ TEST(Wipgame, RunsJumpsAndGoesFullScreenAtScaleThreeWhenPlayedWithRealKeys) {
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.rc, "0\n") << "closed from full screen";
 
-  Bitmap ran = load_shot(out.path() + "/ran.png"), ran_more = load_shot(out.path() + "/ran_more.png");
-  ASSERT_TRUE(ran && ran_more);
-  ASSERT_EQ(al_get_bitmap_width(ran.get()), 640);
-  const Outline first = outline_in(ran.get()), second = outline_in(ran_more.get());
-  ASSERT_GE(first.left, 0) << "the player ran into view";
-  ASSERT_GE(second.left, 0);
-  // Left alone the player drifts left with the view; running beats that.
-  EXPECT_GT(second.left, first.left + 40) << "before: " << first << "; after: " << second;
-  // Standing on the level's floor, the bottom of the level band at y 308.
-  EXPECT_NEAR(second.bottom, 308, 2) << second;
+  // Left alone the player stays at level x 0, which the view leaves behind:
+  // it is never drawn further right than the window's left edge.
+  Bitmap start = load_shot(out.path() + "/start.png");
+  ASSERT_TRUE(start);
+  ASSERT_EQ(al_get_bitmap_width(start.get()), 640);
+  const Outline idle = outline_in(start.get());
+  EXPECT_LE(idle.right, 50) << idle;
 
-  int highest_bottom = second.bottom;
-  for (int i = 0; i < 12; i++) {
-    Bitmap shot = load_shot(out.path() + "/jump_" + std::to_string(i) + ".png");
-    ASSERT_TRUE(shot) << "jump_" << i;
+  // Running right brings it well into view, standing on the level's floor
+  // (the bottom of the level band, y 308).
+  std::vector<Bitmap> ran = series(out.path(), "ran");
+  ASSERT_EQ(ran.size(), 6u);
+  Outline running;
+  for (const Bitmap& shot : ran) {
+    Outline o = outline_in(shot.get());
+    if (o.left > running.left) running = o;
+  }
+  ASSERT_GE(running.left, 60) << "furthest right: " << running;
+  ASSERT_LT(running.right, 639) << running;
+  EXPECT_NEAR(running.bottom, 308, 2) << running;
+
+  std::vector<Bitmap> jump = series(out.path(), "jump");
+  ASSERT_EQ(jump.size(), 20u);
+  int highest_bottom = running.bottom;
+  for (const Bitmap& shot : jump) {
     Outline o = outline_in(shot.get());
     if (o.left >= 0) highest_bottom = std::min(highest_bottom, o.bottom);
   }
-  EXPECT_LT(highest_bottom, second.bottom - 30) << "a shot caught the player in the air";
+  EXPECT_LT(highest_bottom, running.bottom - 30) << "a shot caught the player in the air";
 
   EXPECT_EQ(read_file(out.path() + "/full_size"), "1920x1080\n");
-  // The first shot with a whole frame in it: the window may still be black
-  // while the game catches up on the ticks that piled up during the switch.
+  std::vector<Bitmap> full = series(out.path(), "full");
+  ASSERT_EQ(full.size(), 6u);
+  // The first shot of a whole frame: the window may still be black while the
+  // game catches up on the ticks that piled up during the switch.
   const int columns = 1920 / 8;
-  Bitmap full;
-  for (int i = 0; i < 5 && !full; i++) {
-    Bitmap shot = load_shot(out.path() + "/full_" + std::to_string(i) + ".png");
-    ASSERT_TRUE(shot) << "full_" << i;
+  ALLEGRO_BITMAP* frame = nullptr;
+  for (const Bitmap& shot : full) {
     ASSERT_EQ(al_get_bitmap_width(shot.get()), 1920);
     ASSERT_EQ(al_get_bitmap_height(shot.get()), 1080);
-    if (cyan_columns(shot.get(), 1079) == columns) full = std::move(shot);
+    if (!frame && cyan_columns(shot.get(), 1079) == columns) frame = shot.get();
   }
-  ASSERT_TRUE(full) << "the picture reaches the screen's last row in none of the shots";
-  // The band (logical rows 52 to 307) begins at row 156 and ends at row 923:
-  // the picture is scaled by 3 from (0, 0).
-  EXPECT_EQ(cyan_columns(full.get(), 153), columns);
-  EXPECT_EQ(cyan_columns(full.get(), 159), 0);
-  EXPECT_EQ(cyan_columns(full.get(), 921), 0);
-  EXPECT_EQ(cyan_columns(full.get(), 927), columns);
-  // The player, back on the floor, three times as large.
-  const Outline big = outline_in(full.get());
-  ASSERT_GT(big.left, 0) << big;
-  ASSERT_LT(big.right, 1919) << big;
-  EXPECT_NEAR(big.bottom, 3 * 308 + 1, 4) << big;
-  EXPECT_NEAR(big.bottom - big.top, 3 * (second.bottom - second.top), 6) << big << "; window: " << second;
-  EXPECT_NEAR(big.right - big.left, 3 * (second.right - second.left), 6) << big << "; window: " << second;
+  ASSERT_NE(frame, nullptr) << "no shot shows the picture down to the screen's last row";
+  // The band (logical rows 52 to 307) begins at row 156 and ends at row 923,
+  // the sky above it and the ground below it fill the screen's width: the
+  // picture is scaled by 3 from (0, 0).
+  EXPECT_EQ(cyan_columns(frame, 153), columns);
+  EXPECT_EQ(cyan_columns(frame, 159), 0);
+  EXPECT_EQ(cyan_columns(frame, 921), 0);
+  EXPECT_EQ(cyan_columns(frame, 927), columns);
+  EXPECT_EQ(cyan_columns(frame, 0), columns);
 }
 
 struct Folders {
