@@ -32,6 +32,11 @@ void RootMenu::draw_background() {
   const int h = al_get_bitmap_height(bg);
   const int screen_w = app->settings->get_screen_w();
   const int screen_h = app->settings->get_screen_h();
+  // The tile has see-through parts, and nothing else clears the picture
+  // between menu frames: without a clean start the previous menu, and every
+  // earlier frame of this one's translucent buttons and glow, would pile up
+  // behind the web.
+  al_clear_to_color(al_map_rgb(0, 0, 0));
   // Each 2x2 block mirrors the tile so that neighbouring tiles meet at equal
   // edges; the last row and column may run past the screen.
   al_hold_bitmap_drawing(true);

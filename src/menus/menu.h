@@ -34,7 +34,8 @@ class RootMenu {
   static Application* app;
 
  protected:
-  // The background tile mirrored in 2x2 blocks over the whole logical screen.
+  // Clears the target to black, then mirrors the background tile in 2x2
+  // blocks over the whole logical screen.
   void draw_background();
   // One tick of a nested dialog open over the menu. Once it has its answer
   // the dialog is deleted and the three fields cleared; the answer (1 Cancel,

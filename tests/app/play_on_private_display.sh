@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Starts the game in WORKDIR on a virtual display of its own (so that window
 # searches and screenshots see no other test's windows), waits for its window,
-# records the window's title and size, closes it through the window manager as
-# a player would (confirming the question that closing during play asks), and
-# records the exit code.
-# Usage: play_on_private_display.sh GAME WORKDIR OUTDIR
+# records the window's title and size, optionally plays it with ACTIONS, closes
+# it through the window manager as a player would (confirming the question that
+# closing during play asks), and records the exit code.
+# Usage: play_on_private_display.sh GAME WORKDIR OUTDIR [ACTIONS]
 # OUTDIR receives stdout, stderr, title, size ("WxH") and rc ("timeout" if the
-# game had to be killed).
+# game had to be killed). ACTIONS is a bash script run on the game's display
+# with the window id and OUTDIR as arguments; its exit code goes to actions_rc.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 exec "$root/scripts/with-display.sh" bash -c '
-  game=$1 work=$2 out=$3
+  game=$1 work=$2 out=$3 actions=${4:-}
   # A sanitizer build checks for leaks at exit, after Mesa has unloaded its GL
   # driver: what the driver still held then looks leaked, in a module that no
   # suppression can name. Loading the driver up front keeps it, and its caches
@@ -32,6 +33,11 @@ exec "$root/scripts/with-display.sh" bash -c '
   if [ -n "$win" ]; then
     xdotool getwindowname "$win" >"$out/title"
     xwininfo -id "$win" | awk "/Width:/ {w = \$2} /Height:/ {h = \$2} END {print w \"x\" h}" >"$out/size"
+    if [ -n "$actions" ]; then
+      arc=0
+      bash "$actions" "$win" "$out" || arc=$?
+      echo "$arc" >"$out/actions_rc"
+    fi
     wmctrl -c "Tarnwick'"'"'s WIP Game Title"
     # In play the game asks "Quit without saving?" first; OK is focused.
     sleep 1

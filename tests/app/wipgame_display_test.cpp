@@ -1,11 +1,17 @@
 // The real game binary, started the way a player starts it.
 #include <gtest/gtest.h>
 
+#include <allegro5/allegro.h>
+
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/allegro_env.h"
 
@@ -28,16 +34,73 @@ struct GameRun {
   std::string out, err, title, size, rc;
 };
 
-// Plays the game in workdir on a virtual display of its own and closes its window.
-GameRun play(const std::string& workdir) {
-  testsupport::TempDir outdir;
-  std::string cmd = quoted(std::string(WIPGAME_SOURCE_DIR) + "/tests/app/play_on_private_display.sh") + " " +
-                    quoted(WIPGAME_BINARY) + " " + quoted(workdir) + " " + quoted(outdir.path());
+// Plays the game in workdir on a virtual display of its own, runs the actions
+// script (a file under tests/app, if given) on its window, and closes it. What
+// the run leaves behind goes to outdir.
+GameRun play(const std::string& workdir, const std::string& outdir, const std::string& actions = "") {
+  const std::string here = std::string(WIPGAME_SOURCE_DIR) + "/tests/app/";
+  std::string cmd = quoted(here + "play_on_private_display.sh") + " " + quoted(WIPGAME_BINARY) + " " +
+                    quoted(workdir) + " " + quoted(outdir);
+  if (!actions.empty()) cmd += " " + quoted(here + actions);
   int status = std::system(cmd.c_str());
   EXPECT_EQ(status, 0) << cmd;
-  const std::string& d = outdir.path();
-  return GameRun{read_file(d + "/stdout"), read_file(d + "/stderr"), read_file(d + "/title"),
-                 read_file(d + "/size"), read_file(d + "/rc")};
+  return GameRun{read_file(outdir + "/stdout"), read_file(outdir + "/stderr"), read_file(outdir + "/title"),
+                 read_file(outdir + "/size"), read_file(outdir + "/rc")};
+}
+
+GameRun play(const std::string& workdir) {
+  testsupport::TempDir outdir;
+  return play(workdir, outdir.path());
+}
+
+struct BitmapDeleter {
+  void operator()(ALLEGRO_BITMAP* b) const { al_destroy_bitmap(b); }
+};
+using Bitmap = std::unique_ptr<ALLEGRO_BITMAP, BitmapDeleter>;
+
+// A screenshot as a memory bitmap, for quick pixel reads; null if it is missing.
+Bitmap load_shot(const std::string& path) {
+  const ALLEGRO_FILE_INTERFACE* files = al_get_new_file_interface();
+  const int flags = al_get_new_bitmap_flags();
+  al_set_standard_file_interface();
+  al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
+  Bitmap b(al_load_bitmap(path.c_str()));
+  al_set_new_bitmap_flags(flags);
+  al_set_new_file_interface(files);
+  return b;
+}
+
+bool is_cyan(const testsupport::Rgba& c) { return c.r == 0 && c.g == 255 && c.b == 255; }
+
+// The bounding box of the player's green outline; left is -1 when there is none.
+// Green blocks are lighter (127, 255, 127) and do not count.
+struct Outline {
+  int left = -1, right = -1, top = -1, bottom = -1;
+};
+Outline outline_in(ALLEGRO_BITMAP* shot) {
+  Outline o;
+  const int w = al_get_bitmap_width(shot), h = al_get_bitmap_height(shot);
+  for (int y = 0; y < h; y++)
+    for (int x = 0; x < w; x++) {
+      testsupport::Rgba c = testsupport::pixel(shot, x, y);
+      if (c.g < 200 || c.r > 60 || c.b > 60) continue;
+      if (o.left < 0 || x < o.left) o.left = x;
+      o.right = std::max(o.right, x);
+      if (o.top < 0) o.top = y;
+      o.bottom = y;
+    }
+  return o;
+}
+
+std::ostream& operator<<(std::ostream& os, const Outline& o) {
+  return os << "columns " << o.left << " to " << o.right << ", rows " << o.top << " to " << o.bottom;
+}
+
+// Columns, every 8th, of one row of the shot that are cyan.
+int cyan_columns(ALLEGRO_BITMAP* shot, int y) {
+  int n = 0;
+  for (int x = 0; x < al_get_bitmap_width(shot); x += 8) n += is_cyan(testsupport::pixel(shot, x, y)) ? 1 : 0;
+  return n;
 }
 
 TEST(Wipgame, OpensItsWindowSilentlyWithTheShippedFoldersAndEndsCleanlyWhenClosed) {
@@ -47,6 +110,77 @@ TEST(Wipgame, OpensItsWindowSilentlyWithTheShippedFoldersAndEndsCleanlyWhenClose
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.rc, "0\n");
+}
+
+// Copies the screenshots in a folder next to the test output if the test fails.
+struct KeepShotsOnFailure {
+  std::string dir;
+  ~KeepShotsOnFailure() {
+    if (!::testing::Test::HasFailure()) return;
+    namespace fs = std::filesystem;
+    for (const auto& f : fs::directory_iterator(dir))
+      if (f.path().extension() == ".png")
+        fs::copy_file(f.path(), fs::current_path() / ("wipgame_" + f.path().filename().string()),
+                      fs::copy_options::overwrite_existing);
+  }
+};
+
+TEST(Wipgame, RunsJumpsAndGoesFullScreenAtScaleThreeWhenPlayedWithRealKeys) {
+  testsupport::TempDir out;
+  KeepShotsOnFailure keep{out.path()};
+  GameRun run = play(WIPGAME_SOURCE_DIR, out.path(), "run_jump_fullscreen.sh");
+  EXPECT_EQ(read_file(out.path() + "/actions_rc"), "0\n");
+  EXPECT_EQ(run.size, "640x360\n");
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.rc, "0\n") << "closed from full screen";
+
+  Bitmap ran = load_shot(out.path() + "/ran.png"), ran_more = load_shot(out.path() + "/ran_more.png");
+  ASSERT_TRUE(ran && ran_more);
+  ASSERT_EQ(al_get_bitmap_width(ran.get()), 640);
+  const Outline first = outline_in(ran.get()), second = outline_in(ran_more.get());
+  ASSERT_GE(first.left, 0) << "the player ran into view";
+  ASSERT_GE(second.left, 0);
+  // Left alone the player drifts left with the view; running beats that.
+  EXPECT_GT(second.left, first.left + 40) << "before: " << first << "; after: " << second;
+  // Standing on the level's floor, the bottom of the level band at y 308.
+  EXPECT_NEAR(second.bottom, 308, 2) << second;
+
+  int highest_bottom = second.bottom;
+  for (int i = 0; i < 12; i++) {
+    Bitmap shot = load_shot(out.path() + "/jump_" + std::to_string(i) + ".png");
+    ASSERT_TRUE(shot) << "jump_" << i;
+    Outline o = outline_in(shot.get());
+    if (o.left >= 0) highest_bottom = std::min(highest_bottom, o.bottom);
+  }
+  EXPECT_LT(highest_bottom, second.bottom - 30) << "a shot caught the player in the air";
+
+  EXPECT_EQ(read_file(out.path() + "/full_size"), "1920x1080\n");
+  // The first shot with a whole frame in it: the window may still be black
+  // while the game catches up on the ticks that piled up during the switch.
+  const int columns = 1920 / 8;
+  Bitmap full;
+  for (int i = 0; i < 5 && !full; i++) {
+    Bitmap shot = load_shot(out.path() + "/full_" + std::to_string(i) + ".png");
+    ASSERT_TRUE(shot) << "full_" << i;
+    ASSERT_EQ(al_get_bitmap_width(shot.get()), 1920);
+    ASSERT_EQ(al_get_bitmap_height(shot.get()), 1080);
+    if (cyan_columns(shot.get(), 1079) == columns) full = std::move(shot);
+  }
+  ASSERT_TRUE(full) << "the picture reaches the screen's last row in none of the shots";
+  // The band (logical rows 52 to 307) begins at row 156 and ends at row 923:
+  // the picture is scaled by 3 from (0, 0).
+  EXPECT_EQ(cyan_columns(full.get(), 153), columns);
+  EXPECT_EQ(cyan_columns(full.get(), 159), 0);
+  EXPECT_EQ(cyan_columns(full.get(), 921), 0);
+  EXPECT_EQ(cyan_columns(full.get(), 927), columns);
+  // The player, back on the floor, three times as large.
+  const Outline big = outline_in(full.get());
+  ASSERT_GT(big.left, 0) << big;
+  ASSERT_LT(big.right, 1919) << big;
+  EXPECT_NEAR(big.bottom, 3 * 308 + 1, 4) << big;
+  EXPECT_NEAR(big.bottom - big.top, 3 * (second.bottom - second.top), 6) << big << "; window: " << second;
+  EXPECT_NEAR(big.right - big.left, 3 * (second.right - second.left), 6) << big << "; window: " << second;
 }
 
 struct Folders {

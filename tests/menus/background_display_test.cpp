@@ -48,10 +48,19 @@ TEST_F(BackgroundTest, MirroredTilesCoverAScreenOfAnySize) {
     ASSERT_EQ(tw, 96);
     ASSERT_EQ(th, 96);
     const std::vector<Rgb> tile_px = over_black(tile);
+    // The shipped tile is mostly see-through: its magenta turned transparent.
+    al_lock_bitmap(tile, ALLEGRO_PIXEL_FORMAT_ANY, ALLEGRO_LOCK_READONLY);
+    int clear = 0;
+    for (int y = 0; y < th; ++y)
+      for (int x = 0; x < tw; ++x) clear += testsupport::pixel(tile, x, y).a == 0;
+    al_unlock_bitmap(tile);
+    ASSERT_GT(clear, tw * th / 4);
 
+    // Whatever the picture held before shows nowhere, not even through the
+    // see-through parts of the tile.
     ALLEGRO_BITMAP* screen = al_create_bitmap(sw, sh);
     al_set_target_bitmap(screen);
-    al_clear_to_color(al_map_rgb(0, 0, 0));
+    al_clear_to_color(al_map_rgb(255, 255, 255));
     menu.draw(0);
     const std::vector<Rgb> shown = over_black(screen);
 

@@ -17,7 +17,13 @@ exec "$root/scripts/with-display.sh" bash -c '
   game=$1 work=$2 out=$3
   shift 3
   cd "$work"
-  "$game" >"$out/stdout" 2>"$out/stderr" &
+  # Under the sanitizer build, memory errors still fail the run, but leak
+  # checking is left to the in-process tests of the Application: after a few
+  # seconds of drawing, Mesa'"'"'s software driver, unloaded with the display,
+  # leaves allocations that LeakSanitizer can only show in an unknown module,
+  # which no suppression can name, and the leak report would turn exit code 0
+  # into 1.
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$game" >"$out/stdout" 2>"$out/stderr" &
   pid=$!
   win=""
   for _ in $(seq 300); do
