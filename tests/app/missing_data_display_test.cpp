@@ -21,6 +21,7 @@
 
 namespace {
 
+using testsupport::count_pixels;
 using testsupport::Damage;
 using testsupport::Rgba;
 

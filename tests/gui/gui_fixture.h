@@ -22,6 +22,8 @@
 #include "support/events.h"
 #include "support/pixel_count.h"
 
+using testsupport::count_pixels;
+
 class GuiTest : public ::testing::Test {
  protected:
   GuiTest() : mount(testsupport::shipped_data_dir()) {
