@@ -30,7 +30,6 @@ const char* const kTileFile = "gfx/menu/web.bmp";
 const std::string kFontLine = "failed loading font\n";
 const std::string kBitmapLine = "failed loading bitmap\n";
 
-bool yellow(const Rgba& c) { return c.r == 255 && c.g == 255 && c.b == 0; }
 bool dark(const Rgba& c) { return c.r < 60 && c.g < 60 && c.b < 60; }
 bool bright_green(const Rgba& c) { return c.g > 200 && c.r < 80 && c.b < 80; }
 
@@ -78,14 +77,16 @@ class BrokenData : public AppSession, public ::testing::WithParamInterface<DataC
     return count_pixels(picture, box.get_x() + 10, box.get_y() + 40, box.get_x() + box.get_w() - 10,
                         box.get_y() + 48, dark);
   }
-  // The menu background's top left corner, which no widget covers.
+  // The menu background's top left corner, which no widget covers; a few
+  // translucent particles may pass over it.
   void expect_background(const char* where) {
-    SCOPED_TRACE(where);
-    const Rgba corner = testsupport::pixel(app->get_buffer(), 3, 3);
+    const int yellowish = count_pixels(app->get_buffer(), 0, 0, 20, 20, [](const Rgba& c) {
+      return c.r >= 200 && c.g >= 200 && c.b <= 60;
+    });
     if (tile_fails) {
-      EXPECT_TRUE(yellow(corner)) << corner.r << "," << corner.g << "," << corner.b;
+      EXPECT_GT(yellowish, 300) << where;
     } else {
-      EXPECT_FALSE(yellow(corner));
+      EXPECT_LT(yellowish, 100) << where;
     }
   }
   void expect_dialog(DialogMenu* d, ALLEGRO_BITMAP* picture, const char* text) {
