@@ -15,6 +15,8 @@ cd "$root"
 # (a VM, a server) send its sound to ALSA's null device instead.
 if ! grep -qs '^ *[0-9]' /proc/asound/cards; then
   export ALSA_CONFIG_PATH="$root/config/alsa-null.conf"
+  # Without this OpenAL mixes silence into the clockless null device nonstop.
+  export ALSOFT_DRIVERS=null
 fi
 
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then

@@ -5,6 +5,10 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 export ALSA_CONFIG_PATH="$root/config/alsa-null.conf"
+# The null PCM has no clock: OpenAL, under Allegro's audio, would mix silence
+# into it as fast as it can and keep a core busy in every game and test
+# process. OpenAL's own null output keeps time.
+export ALSOFT_DRIVERS=null
 
 numfile=$(mktemp)
 Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$numfile" >/dev/null 2>&1 &

@@ -2,7 +2,73 @@
 
 #include <allegro5/allegro_ttf.h>
 
+#include <cstring>
 #include <iostream>
+
+namespace {
+
+// A file read through a handle that notes whether the reader asked for bytes
+// after the end. Image decoders read as much as the header promises; from a
+// file cut short some of them still return a picture whose missing part is
+// whatever memory held.
+struct WatchedFile {
+  ALLEGRO_FILE* inner;
+  bool read_past_end;
+};
+
+WatchedFile* watched(ALLEGRO_FILE* f) { return static_cast<WatchedFile*>(al_get_file_userdata(f)); }
+
+size_t watched_read(ALLEGRO_FILE* f, void* ptr, size_t size) {
+  WatchedFile* w = watched(f);
+  const size_t n = al_fread(w->inner, ptr, size);
+  if (size > 0 && n == 0) w->read_past_end = true;
+  return n;
+}
+
+const ALLEGRO_FILE_INTERFACE watched_interface = {
+    // Handles are only ever made over a file that is already open.
+    [](const char*, const char*) -> void* { return nullptr; },
+    // The inner file is closed by whoever opened it.
+    [](ALLEGRO_FILE*) { return true; },
+    watched_read,
+    [](ALLEGRO_FILE*, const void*, size_t) -> size_t { return 0; },
+    [](ALLEGRO_FILE*) { return false; },
+    [](ALLEGRO_FILE* f) { return al_ftell(watched(f)->inner); },
+    [](ALLEGRO_FILE* f, int64_t offset, int whence) { return al_fseek(watched(f)->inner, offset, whence); },
+    [](ALLEGRO_FILE* f) { return al_feof(watched(f)->inner); },
+    [](ALLEGRO_FILE* f) { return al_ferror(watched(f)->inner); },
+    [](ALLEGRO_FILE* f) { return al_ferrmsg(watched(f)->inner); },
+    [](ALLEGRO_FILE* f) { al_fclearerr(watched(f)->inner); },
+    [](ALLEGRO_FILE* f, int c) { return al_fungetc(watched(f)->inner, c); },
+    [](ALLEGRO_FILE* f) -> off_t { return al_fsize(watched(f)->inner); },
+};
+
+// al_load_bitmap, except that a file that ends before its picture does gives
+// null instead of a picture with undefined pixels.
+ALLEGRO_BITMAP* load_whole_bitmap(const std::string& path) {
+  ALLEGRO_FILE* file = al_fopen(path.c_str(), "rb");
+  if (!file) return nullptr;
+  WatchedFile w{file, false};
+  ALLEGRO_BITMAP* bmp = nullptr;
+  if (ALLEGRO_FILE* handle = al_create_file_handle(&watched_interface, &w)) {
+    // The decoder is chosen by the extension, as al_load_bitmap chooses it;
+    // without one it is recognised from the first bytes.
+    bmp = al_load_bitmap_f(handle, std::strrchr(path.c_str(), '.'));
+    al_fclose(handle);
+  }
+  al_fclose(file);
+  if (bmp && w.read_past_end) {
+    al_destroy_bitmap(bmp);
+    bmp = nullptr;
+  }
+  return bmp;
+}
+
+// A font file cut short can still open, with glyphs that cannot be read: all
+// text drawn with it would be invisible.
+bool draws_text(ALLEGRO_FONT* fnt) { return al_get_text_width(fnt, "Aa0") > 0; }
+
+}  // namespace
 
 ResourceManager* ResourceManager::resMan = nullptr;
 
@@ -67,7 +133,7 @@ bool ResourceManager::aquire(const std::string& path, FILE_TYPE kind, int size) 
 
 bool ResourceManager::aquire_bmp(const std::string& path, BMP_resource& res) {
   if (res.loaded) return true;
-  ALLEGRO_BITMAP* bmp = al_load_bitmap(path.c_str());
+  ALLEGRO_BITMAP* bmp = load_whole_bitmap(path);
   if (bmp) {
     if (res.bmp) retired_bmps.push_back(res.bmp);
     res.bmp = bmp;
@@ -75,13 +141,16 @@ bool ResourceManager::aquire_bmp(const std::string& path, BMP_resource& res) {
     res.has_bmp = true;
     al_convert_mask_to_alpha(bmp, al_map_rgb(255, 0, 255));
   } else {
-    ALLEGRO_BITMAP* placeholder = al_create_bitmap(32, 32);
-    if (placeholder) {
+    // A loaded entry is never loaded again, so a bitmap held here is the
+    // placeholder of an earlier failure. It is kept: a fresh one per failed
+    // request would pile up for as long as the manager lives, one more each
+    // time a menu asks for its missing background.
+    ALLEGRO_BITMAP* placeholder = res.bmp ? res.bmp : al_create_bitmap(32, 32);
+    if (placeholder && placeholder != res.bmp) {
       ALLEGRO_BITMAP* target = al_get_target_bitmap();
       al_set_target_bitmap(placeholder);
       al_clear_to_color(al_map_rgb(255, 255, 0));
       al_set_target_bitmap(target);
-      if (res.bmp) retired_bmps.push_back(res.bmp);
       res.bmp = placeholder;
       res.has_bmp = true;
     }
@@ -111,6 +180,10 @@ bool ResourceManager::aquire_snd(const std::string& path, SND_resource& res) {
 bool ResourceManager::aquire_fnt(const std::string& path, FNT_resource& res, int size) {
   if (res.loaded && res.size == size) return true;
   ALLEGRO_FONT* fnt = al_load_ttf_font(path.c_str(), size, 0);
+  if (fnt && !draws_text(fnt)) {
+    al_destroy_font(fnt);
+    fnt = nullptr;
+  }
   if (fnt) {
     // The font at the old size may still be in a caller's hands.
     if (res.fnt) retired_fnts.push_back(res.fnt);

@@ -51,13 +51,15 @@ class ResourceManager {
   bool aquire(const std::string& path, FILE_TYPE kind, int size);
   void unaquire(const std::string& path, FILE_TYPE kind);
   void remove_resource(const std::string& path, FILE_TYPE kind);
-  // Null for an unregistered path; otherwise the loaded bitmap or the 32x32
-  // yellow placeholder.
+  // Null for an unregistered path; otherwise the loaded bitmap or, while the
+  // file cannot be loaded (missing, unreadable or cut short), the entry's
+  // 32x32 yellow placeholder: the same one for every failed request.
   ALLEGRO_BITMAP* get_bmp(const std::string& path);
   ALLEGRO_SAMPLE* get_snd(const std::string& path);
   // Null for an unregistered path. A registered font that cannot be loaded
   // (and held no earlier font) gives Allegro's built-in font, so text can
-  // always be drawn with the result.
+  // always be drawn with the result. A file that opens as a font but yields
+  // no glyphs counts as not loaded.
   ALLEGRO_FONT* get_fnt(const std::string& path, int size);
 
   static ResourceManager* resMan;

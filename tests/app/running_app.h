@@ -18,6 +18,7 @@
 #include "support/allegro_env.h"
 #include "support/events.h"
 #include "support/fake_joysticks.h"
+#include "support/pixel_count.h"
 
 namespace testsupport {
 
@@ -27,20 +28,6 @@ constexpr int kScreenH = 1080;
 
 inline bool is_green(const Rgba& c) { return c.g >= 200 && c.r <= 60 && c.b <= 60; }
 inline bool is_black(const Rgba& c) { return c.r == 0 && c.g == 0 && c.b == 0; }
-
-// Pixels of bmp inside [x0, x1) x [y0, y1) for which pred holds, read in one lock.
-inline int count_pixels(ALLEGRO_BITMAP* bmp, int x0, int y0, int x1, int y1,
-                        const std::function<bool(const Rgba&)>& pred) {
-  ALLEGRO_LOCKED_REGION* lock =
-      al_lock_bitmap_region(bmp, x0, y0, x1 - x0, y1 - y0, ALLEGRO_PIXEL_FORMAT_ANY, ALLEGRO_LOCK_READONLY);
-  if (!lock) return -1;
-  int n = 0;
-  for (int y = y0; y < y1; y++)
-    for (int x = x0; x < x1; x++)
-      if (pred(pixel(bmp, x, y))) n++;
-  al_unlock_bitmap(bmp);
-  return n;
-}
 
 // Columns [first, last] holding pixels for which pred holds, within rows
 // [y0, y1); first is -1 when there are none.

@@ -200,6 +200,7 @@ TEST(Wipgame, RunsJumpsAndGoesFullScreenAtScaleThreeWhenPlayedWithRealKeys) {
 
 struct Folders {
   const char* name;
+  bool data;
   bool lvl;
   const char* diagnostics;
 };
@@ -211,6 +212,7 @@ class MissingFolders : public ::testing::TestWithParam<Folders> {};
 TEST_P(MissingFolders, AreReportedAndTheGameStillOpensAndEndsCleanly) {
   const Folders& f = GetParam();
   testsupport::TempDir work;
+  if (f.data) work.write_file("data/.keep", "");
   if (f.lvl) work.write_file("lvl/.keep", "");
   GameRun run = play(work.path());
   EXPECT_EQ(run.title, "Tarnwick's WIP Game Title\n");
@@ -235,8 +237,9 @@ TEST_P(MissingFolders, AreReportedAndTheGameStillOpensAndEndsCleanly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Wipgame, MissingFolders,
-    ::testing::Values(Folders{"NoData", true, "failed adding search path\n"},
-                      Folders{"Neither", false, "failed adding search path\nfailed adding search path2\n"}),
+    ::testing::Values(Folders{"BothEmpty", true, true, ""},
+                      Folders{"NoData", false, true, "failed adding search path\n"},
+                      Folders{"Neither", false, false, "failed adding search path\nfailed adding search path2\n"}),
     [](const ::testing::TestParamInfo<Folders>& info) { return std::string(info.param.name); });
 
 TEST(Wipgame, WithoutADisplayServerItReportsTheFirstFailingStepAndExitsWithOne) {

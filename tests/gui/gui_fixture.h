@@ -20,6 +20,9 @@
 #include "media/resources.h"
 #include "support/allegro_env.h"
 #include "support/events.h"
+#include "support/pixel_count.h"
+
+using testsupport::count_pixels;
 
 class GuiTest : public ::testing::Test {
  protected:
@@ -87,19 +90,6 @@ class GuiTest : public ::testing::Test {
   std::unique_ptr<IPartSystem> psys;
   ALLEGRO_BITMAP* picture = nullptr;
 };
-
-// Number of pixels in [x0, x1) x [y0, y1) of bmp for which keep is true.
-inline int count_pixels(ALLEGRO_BITMAP* bmp, int x0, int y0, int x1, int y1,
-                        const std::function<bool(const testsupport::Rgba&)>& keep) {
-  // One read-back for the whole region instead of one per pixel.
-  al_lock_bitmap_region(bmp, x0, y0, x1 - x0, y1 - y0, ALLEGRO_PIXEL_FORMAT_ANY, ALLEGRO_LOCK_READONLY);
-  int n = 0;
-  for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x)
-      if (keep(testsupport::pixel(bmp, x, y))) ++n;
-  al_unlock_bitmap(bmp);
-  return n;
-}
 
 // Every pixel of bmp, row by row, as 8-bit RGBA words.
 inline std::vector<uint32_t> all_pixels(ALLEGRO_BITMAP* bmp) {

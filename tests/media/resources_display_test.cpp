@@ -3,12 +3,15 @@
 #include <allegro5/allegro_font.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
 #include "support/allegro_env.h"
 #include "support/media_files.h"
 
+using testsupport::Damage;
 using testsupport::Rgb;
 
 namespace {
@@ -118,6 +121,75 @@ TEST_F(ResourceManagerTest, MissingBitmapGivesYellowPlaceholderAndOneMessagePerF
     EXPECT_EQ(p.a, 255);
   }
 }
+
+// Lines of captured output, each checked against the one expected text.
+int lines_saying(const std::string& out, const std::string& line) {
+  int n = 0;
+  size_t at = 0;
+  while (at < out.size()) {
+    size_t end = out.find('\n', at);
+    if (end == std::string::npos) end = out.size();
+    EXPECT_EQ(out.substr(at, end - at), line);
+    n++;
+    at = end + 1;
+  }
+  return n;
+}
+
+// Menus ask for their background on every visit: with the file missing, each
+// visit is reported, but no new placeholder is made for it.
+TEST_F(ResourceManagerTest, FailedRequestsAreEachReportedButShareOnePlaceholder) {
+  testing::internal::CaptureStdout();
+  res->add_resource("gfx/absent.bmp", FILE_BMP, true, 0);
+  ALLEGRO_BITMAP* first = res->get_bmp("gfx/absent.bmp");
+  for (int i = 0; i < 50; i++) EXPECT_EQ(res->get_bmp("gfx/absent.bmp"), first);
+  EXPECT_EQ(lines_saying(testing::internal::GetCapturedStdout(), "failed loading bitmap"), 52);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(testsupport::pixel(first, 16, 16).g, 255);
+}
+
+class DamagedFile : public ResourceManagerTest, public ::testing::WithParamInterface<Damage> {
+ protected:
+  static std::string shipped(const std::string& rel) {
+    testsupport::TempDir scratch;
+    scratch.copy_file("f", testsupport::shipped_data_dir() + "/" + rel);
+    std::ifstream in(scratch.path() + "/f", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+};
+
+TEST_P(DamagedFile, BitmapGivesTheYellowPlaceholderAndIsReported) {
+  dir.write_file("gfx/broken.bmp", testsupport::damaged_bmp(shipped("gfx/menu/web.bmp"), GetParam()));
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(res->add_resource("gfx/broken.bmp", FILE_BMP, true, 0));
+  ALLEGRO_BITMAP* bmp = res->get_bmp("gfx/broken.bmp");
+  EXPECT_EQ(lines_saying(testing::internal::GetCapturedStdout(), "failed loading bitmap"), 2);
+  ASSERT_NE(bmp, nullptr);
+  EXPECT_EQ(al_get_bitmap_width(bmp), 32);
+  EXPECT_EQ(al_get_bitmap_height(bmp), 32);
+  testsupport::Rgba p = testsupport::pixel(bmp, 31, 31);
+  EXPECT_EQ(p.r, 255);
+  EXPECT_EQ(p.g, 255);
+  EXPECT_EQ(p.b, 0);
+}
+
+TEST_P(DamagedFile, FontGivesTheBuiltInFontAndIsReported) {
+  dir.write_file("fnt/broken.ttf", testsupport::damaged_ttf(shipped(kFont), GetParam()));
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(res->add_resource("fnt/broken.ttf", FILE_FNT, true, 14));
+  ALLEGRO_FONT* fnt = res->get_fnt("fnt/broken.ttf", 14);
+  EXPECT_EQ(lines_saying(testing::internal::GetCapturedStdout(), "failed loading font"), 2);
+  ASSERT_NE(fnt, nullptr);
+  EXPECT_EQ(al_get_font_line_height(fnt), 8) << "Allegro's built-in 8x8 font";
+  EXPECT_GT(ink_of_text(fnt), 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(ResourceManager, DamagedFile,
+                         ::testing::Values(Damage::Empty, Damage::RandomBytes, Damage::HeaderOnly,
+                                           Damage::CutBody),
+                         [](const ::testing::TestParamInfo<Damage>& info) {
+                           return std::string(testsupport::damage_name(info.param));
+                         });
 
 TEST_F(ResourceManagerTest, LoadedEntriesAreHandedOutAgainNotReloaded) {
   ASSERT_TRUE(res->add_resource(kPicture, FILE_BMP, true, 0));

@@ -55,6 +55,11 @@ void start_allegro() {
   // Needs ALSA_CONFIG_PATH pointing at the null-device configuration when
   // there is no sound card; the scripts set it.
   require(al_install_audio(), "al_install_audio");
+  // Without a fixed adapter Allegro asks X for the active window to pick one.
+  // Parallel tests share one X server: when that window belongs to a test
+  // that is just closing it, X answers BadWindow, Xlib's default handler
+  // exits, and the exit hangs in Allegro's shutdown until the test times out.
+  al_set_new_display_adapter(0);
   display = al_create_display(640, 360);
   require(display != nullptr, "al_create_display (is DISPLAY set?)");
   hold_gl_driver();

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <random>
+#include <stdexcept>
 
 namespace testsupport {
 
@@ -64,6 +66,58 @@ std::string wav_file(int sample_rate, int frames) {
     put16(out, static_cast<uint16_t>(static_cast<int16_t>(v * 8000)));
   }
   return out;
+}
+
+const char* damage_name(Damage d) {
+  switch (d) {
+    case Damage::Empty: return "Empty";
+    case Damage::RandomBytes: return "RandomBytes";
+    case Damage::HeaderOnly: return "HeaderOnly";
+    case Damage::CutBody: return "CutBody";
+  }
+  return "?";
+}
+
+static std::string noise() {
+  std::mt19937 gen(20240611);
+  std::string out(4096, '\0');
+  for (char& c : out) c = static_cast<char>(gen() & 0xff);
+  return out;
+}
+
+std::string damaged_bmp(const std::string& good, Damage d) {
+  const size_t header = 54;
+  switch (d) {
+    case Damage::Empty: return "";
+    case Damage::RandomBytes: return noise();
+    case Damage::HeaderOnly: return good.substr(0, header);
+    case Damage::CutBody: return good.substr(0, header + (good.size() - header) / 3);
+  }
+  return good;
+}
+
+static uint32_t big_endian(const std::string& s, size_t at, int bytes) {
+  uint32_t v = 0;
+  for (int i = 0; i < bytes; i++) v = (v << 8) | static_cast<unsigned char>(s.at(at + i));
+  return v;
+}
+
+std::string damaged_ttf(const std::string& good, Damage d) {
+  // An offset table of 12 bytes, then one 16-byte record per table: tag,
+  // checksum, offset, length.
+  const uint32_t tables = big_endian(good, 4, 2);
+  switch (d) {
+    case Damage::Empty: return "";
+    case Damage::RandomBytes: return noise();
+    case Damage::HeaderOnly: return good.substr(0, 12 + 16 * tables);
+    case Damage::CutBody:
+      for (uint32_t i = 0; i < tables; i++) {
+        const size_t rec = 12 + 16 * i;
+        if (good.compare(rec, 4, "maxp") == 0) return good.substr(0, big_endian(good, rec + 8, 4));
+      }
+      throw std::invalid_argument("damaged_ttf: the font has no maxp table");
+  }
+  return good;
 }
 
 }  // namespace testsupport
