@@ -1,0 +1,254 @@
+#include "process.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+namespace bench {
+
+namespace {
+
+const char* const kTitle = "Tarnwick's WIP Game Title";
+
+struct Rgb {
+  int r, g, b;
+  bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
+};
+const Rgb kBlack{0, 0, 0};
+// Play's sky, above the level's band.
+const Rgb kCyan{0, 255, 255};
+
+// A window that goes away while we look at it raises X errors; they only
+// mean "not there (yet)".
+int ignore_x_errors(Display*, XErrorEvent*) { return 0; }
+
+class Screen {
+ public:
+  Screen() : dpy(XOpenDisplay(nullptr)) {
+    if (dpy) XSetErrorHandler(ignore_x_errors);
+  }
+  ~Screen() {
+    if (dpy) XCloseDisplay(dpy);
+  }
+  bool ok() const { return dpy != nullptr; }
+
+  // The viewable window with the game's title, or 0.
+  Window game_window() { return find(DefaultRootWindow(dpy)); }
+
+  bool read(Window w, int x, int y, Rgb& out) {
+    XImage* img = XGetImage(dpy, w, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!img) return false;
+    const unsigned long p = XGetPixel(img, 0, 0);
+    out = Rgb{int((p & img->red_mask) >> shift(img->red_mask)), int((p & img->green_mask) >> shift(img->green_mask)),
+              int((p & img->blue_mask) >> shift(img->blue_mask))};
+    XDestroyImage(img);
+    return true;
+  }
+
+  // Every one of a few points across the window shows colour c; with
+  // colour false, none of them does.
+  bool shows(Window w, const Rgb& c, bool colour = true) {
+    const int points[][2] = {{5, 5}, {320, 180}, {634, 354}};
+    for (const auto& pt : points) {
+      Rgb got;
+      if (!read(w, pt[0], pt[1], got) || (got == c) != colour) return false;
+    }
+    return true;
+  }
+
+ private:
+  static int shift(unsigned long mask) {
+    int s = 0;
+    while (mask && !(mask & 1)) {
+      mask >>= 1;
+      s++;
+    }
+    return s;
+  }
+
+  Window find(Window w) {
+    // The title is plain ASCII: the same bytes in whatever encoding the
+    // window's name property was stored.
+    XTextProperty name;
+    if (XGetWMName(dpy, w, &name) && name.value) {
+      const bool match =
+          name.nitems == std::strlen(kTitle) && std::memcmp(name.value, kTitle, name.nitems) == 0;
+      XFree(name.value);
+      XWindowAttributes wa;
+      if (match && XGetWindowAttributes(dpy, w, &wa) && wa.map_state == IsViewable) return w;
+    }
+    Window root, parent, *children = nullptr;
+    unsigned int n = 0;
+    if (!XQueryTree(dpy, w, &root, &parent, &children, &n)) return 0;
+    Window found = 0;
+    for (unsigned int i = 0; i < n && !found; i++) found = find(children[i]);
+    if (children) XFree(children);
+    return found;
+  }
+
+  Display* dpy;
+};
+
+pid_t spawn(const std::string& game) {
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+  char* argv[] = {const_cast<char*>(game.c_str()), nullptr};
+  pid_t pid = 0;
+  const int err = posix_spawn(&pid, game.c_str(), &files, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&files);
+  return err == 0 ? pid : -1;
+}
+
+void stop(pid_t pid) {
+  kill(pid, SIGTERM);
+  waitpid(pid, nullptr, 0);
+}
+
+// utime + stime of every thread of pid, in seconds.
+double cpu_seconds(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The command name may hold spaces; the fields after it are plain.
+  const size_t close = all.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream fields(all.substr(close + 2));
+  std::string f;
+  unsigned long long utime = 0, stime = 0;
+  // Fields 3..13 come before utime (14) and stime (15).
+  for (int i = 3; i <= 13; i++) fields >> f;
+  fields >> utime >> stime;
+  return double(utime + stime) / sysconf(_SC_CLK_TCK);
+}
+
+void sleep_ms(double ms) { std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(ms)); }
+
+struct Startup {
+  double window_ms = -1, black_ms = -1, first_ms = -1;
+  Window window = 0;
+};
+
+// Polls the screen every half millisecond from the moment the process is
+// started: the window mapped, the black frame that start-up shows, and then
+// the game's own first picture, the first that is not black at any of the
+// points (the start of the wipe in from a blank picture, light all over).
+// Gives up after 10 s.
+Startup start_and_watch(Screen& screen, const std::string& game, pid_t& pid) {
+  Startup s;
+  const Clock::time_point t0 = Clock::now();
+  pid = spawn(game);
+  if (pid < 0) return s;
+  while (ms_between(t0, Clock::now()) < 10000) {
+    if (!s.window) {
+      s.window = screen.game_window();
+      if (s.window) s.window_ms = ms_between(t0, Clock::now());
+    }
+    if (s.window) {
+      if (s.black_ms < 0 && screen.shows(s.window, kBlack)) s.black_ms = ms_between(t0, Clock::now());
+      if (s.black_ms >= 0 && screen.shows(s.window, kBlack, false)) {
+        s.first_ms = ms_between(t0, Clock::now());
+        return s;
+      }
+    }
+    sleep_ms(0.5);
+  }
+  return s;
+}
+
+void wait_window_gone(Screen& screen) {
+  for (int i = 0; i < 2000 && screen.game_window(); i++) sleep_ms(1);
+}
+
+double cpu_share(pid_t pid, double seconds) {
+  const double c0 = cpu_seconds(pid);
+  const Clock::time_point t0 = Clock::now();
+  sleep_ms(seconds * 1000);
+  const double c1 = cpu_seconds(pid);
+  return (c1 - c0) / (ms_between(t0, Clock::now()) / 1000);
+}
+
+std::string percent(double share) { return fixed(share * 100, 1) + " %"; }
+
+}  // namespace
+
+bool measure_process(const std::string& game, Table& table, int startups) {
+  Screen screen;
+  if (!screen.ok()) {
+    std::fprintf(stderr, "wipgame_bench: no X display\n");
+    return false;
+  }
+  Series window, black, first;
+  for (int i = 0; i < startups; i++) {
+    pid_t pid = -1;
+    const Startup s = start_and_watch(screen, game, pid);
+    if (pid > 0) stop(pid);
+    wait_window_gone(screen);
+    if (s.first_ms < 0) {
+      std::fprintf(stderr, "wipgame_bench: %s showed no first picture\n", game.c_str());
+      return false;
+    }
+    window.add(s.window_ms);
+    black.add(s.black_ms);
+    first.add(s.first_ms);
+  }
+
+  // A game left to run: play, then the main menu.
+  pid_t pid = -1;
+  const Startup s = start_and_watch(screen, game, pid);
+  if (s.first_ms < 0) {
+    if (pid > 0) stop(pid);
+    return false;
+  }
+  sleep_ms(2000);
+  const long rss_kb = resident_kb(pid);
+  const bool in_play = screen.shows(s.window, kCyan);
+  const double play = cpu_share(pid, 10);
+
+  const std::string win = std::to_string(s.window);
+  // Held for a tenth of a second, so that the key is down over a tick.
+  const std::string tab = "xdotool windowactivate --sync " + win +
+                          " >/dev/null 2>&1; xdotool keydown Tab && sleep 0.1 && xdotool keyup Tab";
+  const bool tab_sent = std::system(tab.c_str()) == 0;
+  bool in_menu = false;
+  for (int i = 0; i < 200 && !in_menu; i++) {
+    Rgb c;
+    in_menu = screen.read(s.window, 5, 5, c) && !(c == kCyan);
+    sleep_ms(10);
+  }
+  sleep_ms(1000);
+  const double menu = in_menu ? cpu_share(pid, 10) : -1;
+  stop(pid);
+  wait_window_gone(screen);
+
+  table.section("The real game binary on this display");
+  table.row("start-up: process start to the window mapped", window);
+  table.row("start-up: process start to the black start-up frame", black);
+  table.row("start-up: process start to the game's first picture", first,
+            std::string("aim <= 250 ms: ") + (first.median() <= 250 ? "met" : "**missed**"));
+  table.row("resident memory 2 s after start (kB)", std::to_string(rss_kb), "", "1", "");
+  table.row("processor time per wall second, 10 s of play", percent(play), "", "1",
+            std::string(in_play ? "" : "play not seen; ") + "aim < 25 %: " + (play < 0.25 ? "met" : "**missed**"));
+  if (in_menu)
+    table.row("processor time per wall second, 10 s on the main menu", percent(menu), "", "1",
+              std::string("aim < 25 %: ") + (menu < 0.25 ? "met" : "**missed**"));
+  else
+    table.row("processor time per wall second, 10 s on the main menu", "-", "", "",
+              tab_sent ? "the menu did not show after Tab" : "xdotool failed");
+  return true;
+}
+
+}  // namespace bench
