@@ -79,21 +79,37 @@ int main(int argc, char** argv) {
   // Started exactly as the game starts, then driven by hand: the timer is
   // stopped, the benchmark hands the Application its ticks.
   Assets assets{nullptr, nullptr, nullptr, nullptr};
+  const bench::Clock::time_point t0 = bench::Clock::now();
   if (!init(assets)) return 1;
+  const bench::Clock::time_point t1 = bench::Clock::now();
   setup(assets);
+  const bench::Clock::time_point t2 = bench::Clock::now();
   al_stop_timer(assets.timer);
   al_flush_event_queue(assets.queue);
   const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   const std::string renderer_name = renderer ? renderer : "unknown renderer";
   const int samples = al_get_display_option(assets.display, ALLEGRO_SAMPLES);
   {
+    const bench::Clock::time_point t3 = bench::Clock::now();
     bench::AppDriver driver(assets.display, assets.settings);
+    const bench::Clock::time_point t4 = bench::Clock::now();
+    const bench::TickFrame first = driver.step();
+    table.section("Start-up inside the benchmark process (ms, once)");
+    table.row("init: library, input, audio, display, add-ons", bench::fixed(bench::ms_between(t0, t1), 1), "", "1",
+              "");
+    table.row("setup: file system, event sources, black first frame", bench::fixed(bench::ms_between(t1, t2), 1), "",
+              "1", "");
+    table.row("Application constructed", bench::fixed(bench::ms_between(t3, t4), 1), "", "1", "");
+    table.row("first tick and frame", bench::fixed(first.tick_ms + first.frame_ms, 1), "", "1",
+              "the game waits up to one tick (16.7 ms) for it");
     std::fprintf(stderr, "wipgame_bench: 1,000 menu changes ...\n");
     bench::measure_memory(driver, table);
     std::fprintf(stderr, "wipgame_bench: screens, %d samples each ...\n", reps);
     bench::measure_screens(driver, table, reps);
     std::fprintf(stderr, "wipgame_bench: drawing paths, %d samples each ...\n", reps);
     bench::measure_paths(table, reps);
+    std::fprintf(stderr, "wipgame_bench: the floor without multisampling, %d samples each ...\n", reps);
+    bench::measure_multisampling(table, reps);
   }
   const std::string load_after = bench::load_average();
 

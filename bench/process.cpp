@@ -58,6 +58,11 @@ class Screen {
     return true;
   }
 
+  bool at(Window w, int x, int y, const Rgb& c) {
+    Rgb got;
+    return read(w, x, y, got) && got == c;
+  }
+
   // Every one of a few points across the window shows colour c; with
   // colour false, none of them does.
   bool shows(Window w, const Rgb& c, bool colour = true) {
@@ -68,6 +73,9 @@ class Screen {
     }
     return true;
   }
+
+  // Play's sky shows in both top corners, above the level's band.
+  bool shows_play(Window w) { return at(w, 5, 5, kCyan) && at(w, 634, 5, kCyan); }
 
  private:
   static int shift(unsigned long mask) {
@@ -215,7 +223,7 @@ bool measure_process(const std::string& game, Table& table, int startups) {
   }
   sleep_ms(2000);
   const long rss_kb = resident_kb(pid);
-  const bool in_play = screen.shows(s.window, kCyan);
+  const bool in_play = screen.shows_play(s.window);
   const double play = cpu_share(pid, 10);
 
   const std::string win = std::to_string(s.window);
@@ -225,8 +233,7 @@ bool measure_process(const std::string& game, Table& table, int startups) {
   const bool tab_sent = std::system(tab.c_str()) == 0;
   bool in_menu = false;
   for (int i = 0; i < 200 && !in_menu; i++) {
-    Rgb c;
-    in_menu = screen.read(s.window, 5, 5, c) && !(c == kCyan);
+    in_menu = !screen.shows_play(s.window);
     sleep_ms(10);
   }
   sleep_ms(1000);

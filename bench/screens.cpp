@@ -108,9 +108,7 @@ void measure_screens(AppDriver& d, Table& table, int reps) {
 }
 
 void measure_memory(AppDriver& d, Table& table) {
-  // Start-up as the game does it, up to its first picture and the end of
-  // the first wipe.
-  d.step();
+  // Start-up ends with the first wipe.
   while (d.app().get_transition().isTransfering()) d.step();
   const long start_kb = resident_kb();
   const APP_MENU_ID kinds[] = {MENU_KEYBOARD, MENU_MAIN, MENU_JOYSTICK};
