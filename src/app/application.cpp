@@ -6,13 +6,21 @@
 
 #include "app/configure.h"
 #include "game/gamesHandler.h"
+#include "gui/particles.h"
 #include "input/joystick.h"
 #include "media/resources.h"
+#include "menus/DialogMenu.h"
+#include "menus/OptionsJoystickMenu.h"
+#include "menus/OptionsKeyboardMenu.h"
+#include "menus/mainMenu.h"
 
 namespace {
 constexpr int kFadeTicks = 16;
 const char* const kFontPath = "fnt/DAYROM__.ttf";
 constexpr int kFontSize = 14;
+// What the Application's dialog asks.
+constexpr int kDialogQuit = 1;
+constexpr int kAnswerOk = 2;
 }
 
 PictureFit fit_picture(int display_w, int display_h, int screen_w, int screen_h) {
@@ -28,6 +36,7 @@ Application::Application(ALLEGRO_DISPLAY* display, Settings* settings)
     : redraw(true),
       done(false),
       ticks(0),
+      partsys(nullptr),
       settings(settings),
       state(STATE_NEW_GAME),
       screen_w(settings->get_screen_w()),
@@ -38,16 +47,22 @@ Application::Application(ALLEGRO_DISPLAY* display, Settings* settings)
       offset_x(0),
       offset_y(0),
       scale(1),
+      dialog_open(false),
+      dialog_kind(0),
+      dialog(nullptr),
       games(nullptr),
       transition(settings->get_screen_w(), settings->get_screen_h()),
+      menu(nullptr),
       menu_id(MENU_MAIN),
       font(nullptr),
       owns_resources(false) {
   // The one manager; a second Application in the same process (tests) shares it.
   owns_resources = ResourceManager::resMan == nullptr;
   if (owns_resources) ResourceManager::resMan = new ResourceManager();
+  partsys = new IPartSystem();
   ResourceManager::resMan->add_resource(kFontPath, FILE_FNT, true, kFontSize);
   font = ResourceManager::resMan->get_fnt(kFontPath, kFontSize);
+  RootMenu::app = this;
   GamesHandler::app = this;
   actions.add_keyboard(&keyboard);
   games = new GamesHandler(settings);
@@ -58,12 +73,22 @@ Application::Application(ALLEGRO_DISPLAY* display, Settings* settings)
 }
 
 Application::~Application() {
+  delete dialog;
+  dialog = nullptr;
+  dialog_open = false;
   games->end_game();
   delete games;
   games = nullptr;
   if (buffer) al_destroy_bitmap(buffer);
   buffer = nullptr;
   ResourceManager::resMan->remove_resource(kFontPath, FILE_FNT);
+  // The menu's own kind of destructor frees its nested dialog; its panel
+  // draws nothing on the way out, so the font given back above is not used.
+  delete menu;
+  menu = nullptr;
+  delete partsys;
+  partsys = nullptr;
+  if (RootMenu::app == this) RootMenu::app = nullptr;
   // Every font loaded from a file must be gone before the file system shuts
   // down after the event loop: a font destroyed later reads a closed file.
   if (owns_resources) {
@@ -91,7 +116,12 @@ void Application::update(ALLEGRO_EVENT* ev) {
       tick();
       break;
     case ALLEGRO_EVENT_DISPLAY_CLOSE:
-      done = true;
+      // In play the close button asks first: the game would be lost.
+      if (state != STATE_GAME) {
+        done = true;
+      } else if (!dialog_open) {
+        open_quit_dialog("Quit without saving?");
+      }
       break;
     case ALLEGRO_EVENT_DISPLAY_RESIZE:
       // The window only changes size when we switch it; nothing to acknowledge.
@@ -124,8 +154,14 @@ void Application::tick() {
   keyboard.on_timer();
   mouse.on_timer();
   ticks += 1;
-  run_state();
-  if (transition.isTransfering()) transition.transfer(buffer);
+  partsys->update();
+  if (dialog_open) {
+    // Everything else stays frozen, the wipe included.
+    run_dialog();
+  } else {
+    run_state();
+    if (transition.isTransfering()) transition.transfer(buffer);
+  }
   function_keys();
   redraw = true;
 }
@@ -133,21 +169,64 @@ void Application::tick() {
 void Application::run_state() {
   switch (state) {
     case STATE_NEW_GAME:
+      // A fresh main menu waits behind the game for the select action.
+      delete menu;
+      menu = new MainMenu(partsys, actions);
       games->new_game();
       set_app_state(STATE_GAME, true);
       [[fallthrough]];
     case STATE_GAME:
       games->get_game()->run(ticks, actions, keyboard, mouse);
       if (actions.SELECT()) set_menu(MENU_MAIN);
+      if (actions.quit() && !dialog_open) open_quit_dialog("Quit game?");
       break;
     case STATE_MENU_OPEN:
+      create_menu();
+      set_app_state(STATE_MENU, false);
+      menu->update(actions, keyboard);
+      break;
     case STATE_MENU:
+      // Only a menu build leads here in play; a caller setting the state
+      // directly finds no menu to run.
+      if (menu) menu->update(actions, keyboard);
       break;
     default:
       // Quitting waits for a running wipe to finish.
       if (!transition.isTransfering()) done = true;
       break;
   }
+}
+
+void Application::create_menu() {
+  delete menu;
+  menu = nullptr;
+  switch (menu_id) {
+    case MENU_KEYBOARD:
+      menu = new OptionsKeyboardMenu(partsys, keyboard);
+      break;
+    case MENU_JOYSTICK:
+      menu = new OptionsJoystickMenu(partsys, actions);
+      break;
+    default:
+      menu = new MainMenu(partsys, actions);
+      break;
+  }
+}
+
+void Application::open_quit_dialog(const char* text) {
+  dialog_kind = kDialogQuit;
+  dialog_open = true;
+  dialog = new DialogMenu(partsys, text, true, 216, 121, 320);
+}
+
+void Application::run_dialog() {
+  dialog->update(actions, keyboard);
+  if (!dialog->done()) return;
+  if (dialog_kind == kDialogQuit && dialog->get_choice() == kAnswerOk) done = true;
+  delete dialog;
+  dialog = nullptr;
+  dialog_kind = 0;
+  dialog_open = false;
 }
 
 // F4 and F3 switch the window in every state, also under a dialog.
@@ -179,6 +258,9 @@ void Application::draw() {
       case STATE_GAME:
         games->get_game()->display(ticks);
         break;
+      case STATE_MENU:
+        if (menu) menu->draw(ticks);
+        break;
       default:
         // The picture keeps what was last drawn into it.
         break;
@@ -194,6 +276,8 @@ void Application::draw() {
     else
       al_draw_bitmap(picture, 0, 0, 0);
   }
+  // The dialog goes straight onto the display, over the picture and without its offset.
+  if (dialog_open) dialog->draw(ticks);
   Joystick::display_msg(font);
   redraw = false;
 }

@@ -7,7 +7,10 @@
 #include "input/key.h"
 #include "input/mouse.h"
 
+class DialogMenu;
 class GamesHandler;
+class IPartSystem;
+class RootMenu;
 class Settings;
 
 enum APP_STATE {
@@ -76,6 +79,10 @@ class Application {
   Keyboard& get_keyboard() { return keyboard; }
   Mouse& get_mouse() { return mouse; }
   ActionManager& get_actions() { return actions; }
+  // The current menu, built on entering a menu and on every new game; null before the first game.
+  RootMenu* get_menu() const { return menu; }
+  // The open quit dialog, or null.
+  DialogMenu* get_dialog() const { return dialog; }
 
   // Set when a timer tick has been handled; cleared by draw.
   bool redraw;
@@ -87,10 +94,17 @@ class Application {
   void run_state();
   void function_keys();
   void route_input(ALLEGRO_EVENT* ev);
+  // Replaces the current menu with a new one of the kind menu_id names; the
+  // old one goes first, so the panel stack stays in order.
+  void create_menu();
+  // Opens the modal quit dialog, which freezes everything until answered.
+  void open_quit_dialog(const char* text);
+  void run_dialog();
   void fit_to_display();
   void create_buffer();
 
   int ticks;
+  IPartSystem* partsys;
 
  public:
   Settings* settings;
@@ -105,11 +119,15 @@ class Application {
   int offset_x;
   int offset_y;
   int scale;
+  bool dialog_open;
+  int dialog_kind;
+  DialogMenu* dialog;
   GamesHandler* games;
   Keyboard keyboard;
   Mouse mouse;
   ActionManager actions;
   Transition transition;
+  RootMenu* menu;
   APP_MENU_ID menu_id;
   ALLEGRO_FONT* font;
   bool owns_resources;

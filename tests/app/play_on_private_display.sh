@@ -2,7 +2,8 @@
 # Starts the game in WORKDIR on a virtual display of its own (so that window
 # searches and screenshots see no other test's windows), waits for its window,
 # records the window's title and size, closes it through the window manager as
-# a player would, and records the exit code.
+# a player would (confirming the question that closing during play asks), and
+# records the exit code.
 # Usage: play_on_private_display.sh GAME WORKDIR OUTDIR
 # OUTDIR receives stdout, stderr, title, size ("WxH") and rc ("timeout" if the
 # game had to be killed).
@@ -32,6 +33,12 @@ exec "$root/scripts/with-display.sh" bash -c '
     xdotool getwindowname "$win" >"$out/title"
     xwininfo -id "$win" | awk "/Width:/ {w = \$2} /Height:/ {h = \$2} END {print w \"x\" h}" >"$out/size"
     wmctrl -c "Tarnwick'"'"'s WIP Game Title"
+    # In play the game asks "Quit without saving?" first; OK is focused.
+    sleep 1
+    if kill -0 "$pid" 2>/dev/null; then
+      xdotool windowactivate --sync "$win" 2>/dev/null || true
+      xdotool keydown Return; sleep 0.1; xdotool keyup Return
+    fi
   fi
   for _ in $(seq 300); do
     kill -0 "$pid" 2>/dev/null || break

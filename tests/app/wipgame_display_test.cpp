@@ -66,15 +66,18 @@ TEST_P(MissingFolders, AreReportedAndTheGameStillOpensAndEndsCleanly) {
   GameRun run = play(work.path());
   EXPECT_EQ(run.title, "Tarnwick's WIP Game Title\n");
   EXPECT_EQ(run.size, "640x360\n");
-  // The folder lines come first; the font that is then missing is reported
-  // each time it is asked for, and nothing else is.
+  // The folder lines come first; the font and the menu background that are
+  // then missing are reported each time they are asked for, and nothing else is.
   ASSERT_EQ(run.out.substr(0, std::string(f.diagnostics).size()), f.diagnostics) << run.out;
   std::istringstream rest(run.out.substr(std::string(f.diagnostics).size()));
   std::string line;
   int font_lines = 0;
   while (std::getline(rest, line)) {
-    EXPECT_EQ(line, "failed loading font");
-    font_lines++;
+    if (line == "failed loading font") {
+      font_lines++;
+    } else {
+      EXPECT_EQ(line, "failed loading bitmap");
+    }
   }
   EXPECT_GT(font_lines, 0);
   EXPECT_EQ(run.err, "");

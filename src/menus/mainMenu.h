@@ -1,0 +1,45 @@
+#pragma once
+#include <string>
+
+#include "menus/menu.h"
+
+// The hub: a new game, the two binding menus, help, quit and the full-screen
+// switch. Its one nested dialog is a message with an OK button.
+class MainMenu : public RootMenu {
+ public:
+  // Refreshes the joystick list; without a joystick the Joystick button is
+  // greyed but can still be activated.
+  MainMenu(IPartSystem* system, ActionManager& am);
+  ~MainMenu() override;
+
+  void update(ActionManager& am, Keyboard& kb) override;
+  void draw(long tick) override;
+
+  void fun_startgame();
+  void fun_keyboard();
+  void fun_joystick(ActionManager& am);
+  // The controls, named after the keyboard's current bindings.
+  void fun_help(Keyboard& kb);
+  void fun_quit();
+  void fun_fullscreen();
+
+  // Null while no dialog is open.
+  DialogMenu* get_dialog() { return dialog; }
+  IButton* get_button(int id);
+
+ private:
+  void open_message(const char* text);
+
+  bool was_fullscreen;
+  bool dialog_open;
+  int dialog_kind;
+  DialogMenu* dialog;
+  IButton* but_continue;
+  IButton* but_keyboard;
+  IButton* but_joystick;
+  IButton* but_help;
+  IButton* but_quit;
+  IButton* but_fullscreen;
+  // The dialog keeps only a pointer to its text.
+  std::string help_text;
+};

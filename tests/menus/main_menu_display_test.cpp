@@ -1,0 +1,228 @@
+#include <allegro5/allegro.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "menu_fixture.h"
+#include "menus/DialogMenu.h"
+#include "menus/mainMenu.h"
+
+using testsupport::pixel;
+using MainMenuTest = MenuTest;
+
+namespace {
+
+struct ButtonLayout {
+  int id;
+  int x, y, w, h;
+  const char* label;
+  // Ids of the neighbours up, left, right and down; 0 for none.
+  int up, left, right, down;
+};
+
+const ButtonLayout main_layout[] = {
+    {1, 0, 50, 320, 35, "Continue Game", 0, 0, 6, 2},
+    {2, 0, 100, 150, 35, "Keyboard", 1, 0, 3, 4},
+    {3, 170, 100, 150, 35, "Joystick", 1, 2, 0, 4},
+    {4, 0, 150, 320, 35, "Help (F1)", 2, 0, 0, 5},
+    {5, 0, 200, 320, 35, "Quit (ESC)", 4, 0, 0, 0},
+    {6, 340, 50, 150, 35, "Fullscreen (F4)", 0, 1, 0, 0},
+};
+
+const int direction_keys[4] = {ALLEGRO_KEY_UP, ALLEGRO_KEY_LEFT, ALLEGRO_KEY_RIGHT, ALLEGRO_KEY_DOWN};
+
+}  // namespace
+
+TEST_F(MainMenuTest, ButtonsSitWhereTheLayoutPutsThemAndContinueStartsFocused) {
+  MainMenu menu(psys.get(), am);
+  Interactive& panel = menu.get_panel();
+  EXPECT_EQ(panel.get_x(), 130);
+  EXPECT_EQ(panel.get_y(), 40);
+  EXPECT_EQ(panel.get_w(), 320);
+  EXPECT_EQ(panel.get_h(), 180);
+  EXPECT_STREQ(panel.get_title(), "Main Menu");
+  for (const ButtonLayout& b : main_layout) {
+    SCOPED_TRACE(b.label);
+    IButton* button = menu.get_button(b.id);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->get_id(), b.id);
+    EXPECT_EQ(button->get_x(), b.x);
+    EXPECT_EQ(button->get_y(), b.y);
+    EXPECT_EQ(button->get_w(), b.w);
+    EXPECT_EQ(button->get_h(), b.h);
+    EXPECT_STREQ(button->get_label(), b.label);
+    EXPECT_EQ(button->is_focused(), b.id == 1);
+  }
+  EXPECT_EQ(panel.get_used_but(), menu.get_button(1));
+  // No joystick is plugged in: the button is greyed, nothing else.
+  EXPECT_TRUE(menu.get_button(3)->is_disabled());
+  EXPECT_FALSE(menu.get_button(2)->is_disabled());
+}
+
+TEST_F(MainMenuTest, EachDirectionLeadsToTheNeighbourOfTheTableOrNowhere) {
+  MainMenu menu(psys.get(), am);
+  Interactive& panel = menu.get_panel();
+  settle(menu);
+  for (const ButtonLayout& b : main_layout) {
+    const int expected[4] = {b.up, b.left, b.right, b.down};
+    for (int d = 0; d < 4; ++d) {
+      SCOPED_TRACE(std::string(b.label) + " direction " + std::to_string(d));
+      panel.set_used_but(menu.get_button(b.id));
+      tap(menu, direction_keys[d]);
+      const int landed = panel.get_used_but()->get_id();
+      EXPECT_EQ(landed, expected[d] ? expected[d] : b.id);
+      EXPECT_EQ(app->get_state(), STATE_NEW_GAME) << "navigation must not activate anything";
+    }
+  }
+}
+
+TEST_F(MainMenuTest, PluggedJoystickLeavesTheJoystickButtonEnabled) {
+  joysticks.plug();
+  MainMenu menu(psys.get(), am);
+  EXPECT_FALSE(menu.get_button(3)->is_disabled());
+  EXPECT_EQ(am.get_num_joys(), 1);
+}
+
+TEST_F(MainMenuTest, FullscreenLabelNamesTheModeTheButtonSwitchesTo) {
+  settings.set_fullscreen(true);
+  MainMenu fullscreen_menu(psys.get(), am);
+  EXPECT_STREQ(fullscreen_menu.get_button(6)->get_label(), "Windowed (F3)");
+}
+
+struct Activation {
+  const char* name;
+  int id;
+  APP_STATE state;
+  APP_MENU_ID menu;
+  bool fading;
+};
+
+class MainMenuActivation : public MenuTest, public ::testing::WithParamInterface<Activation> {};
+
+TEST_P(MainMenuActivation, PlacesItsRequestWithTheApplication) {
+  const Activation& a = GetParam();
+  MainMenu menu(psys.get(), am);
+  settle(menu);
+  menu.get_panel().set_used_but(menu.get_button(a.id));
+  press(ALLEGRO_KEY_S);
+  run_tick(menu);
+  EXPECT_EQ(app->get_state(), a.state);
+  EXPECT_EQ(app->get_menu_id(), a.menu);
+  EXPECT_EQ(app->get_transition().isTransfering(), a.fading);
+  EXPECT_EQ(menu.get_dialog(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MainMenu, MainMenuActivation,
+    ::testing::Values(Activation{"ContinueStartsAFreshGameWithAFade", 1, STATE_NEW_GAME, MENU_MAIN, true},
+                      Activation{"KeyboardAsksForTheKeyboardMenu", 2, STATE_MENU_OPEN, MENU_KEYBOARD, false},
+                      Activation{"QuitEnds", 5, STATE_QUIT, MENU_MAIN, false}),
+    [](const ::testing::TestParamInfo<Activation>& info) { return std::string(info.param.name); });
+
+TEST_F(MainMenuTest, QuitKeyQuitsEvenOnTheTickAButtonWasActivated) {
+  MainMenu menu(psys.get(), am);
+  settle(menu);
+  menu.get_panel().set_used_but(menu.get_button(2));
+  press(ALLEGRO_KEY_S);
+  press(ALLEGRO_KEY_ESCAPE);
+  run_tick(menu);
+  EXPECT_EQ(app->get_state(), STATE_QUIT);
+}
+
+TEST_F(MainMenuTest, JoystickButtonWithAJoystickAsksForTheJoystickMenu) {
+  joysticks.plug();
+  MainMenu menu(psys.get(), am);
+  settle(menu);
+  menu.get_panel().set_used_but(menu.get_button(3));
+  tap(menu, ALLEGRO_KEY_S);
+  EXPECT_EQ(app->get_state(), STATE_MENU_OPEN);
+  EXPECT_EQ(app->get_menu_id(), MENU_JOYSTICK);
+  EXPECT_EQ(menu.get_dialog(), nullptr);
+}
+
+TEST_F(MainMenuTest, JoystickButtonWithoutJoystickOpensAMessageThatTheQuitKeyOnlyCloses) {
+  MainMenu menu(psys.get(), am);
+  settle(menu);
+  menu.get_panel().set_used_but(menu.get_button(3));
+  tap(menu, ALLEGRO_KEY_S);
+  DialogMenu* dialog = menu.get_dialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_STREQ(dialog->get_text(), "No joystick plugged in.");
+  EXPECT_EQ(dialog->get_cancel(), nullptr);
+  EXPECT_EQ(IPartSystem::topInteract, &dialog->get_panel());
+  EXPECT_EQ(app->get_state(), STATE_NEW_GAME);
+
+  tap(menu, ALLEGRO_KEY_ESCAPE);
+  EXPECT_EQ(menu.get_dialog(), nullptr);
+  EXPECT_EQ(IPartSystem::topInteract, &menu.get_panel());
+  EXPECT_NE(app->get_state(), STATE_QUIT) << "the quit key only answers the dialog";
+
+  // The menu is back in charge: now the quit key quits.
+  tap(menu, ALLEGRO_KEY_ESCAPE);
+  EXPECT_EQ(app->get_state(), STATE_QUIT);
+}
+
+TEST_F(MainMenuTest, HelpShowsTheControlsInADialogAndTheMenuStays) {
+  MainMenu menu(psys.get(), am);
+  settle(menu);
+  menu.get_panel().set_used_but(menu.get_button(4));
+  tap(menu, ALLEGRO_KEY_S);
+  DialogMenu* dialog = menu.get_dialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_STREQ(dialog->get_text(), "F1 editor, F3 window, F4 full screen, Tab menu, Escape quit");
+  EXPECT_EQ(dialog->get_cancel(), nullptr);
+  EXPECT_EQ(app->get_state(), STATE_NEW_GAME) << "Help must not end the program";
+  EXPECT_STREQ(menu.get_button(4)->get_label(), "Help (F1)");
+
+  // The dialog's panel is new and locked until the activating key is released,
+  // which the tap already did: OK answers at once.
+  tap(menu, ALLEGRO_KEY_ENTER);
+  EXPECT_EQ(menu.get_dialog(), nullptr);
+  EXPECT_EQ(app->get_state(), STATE_NEW_GAME);
+  EXPECT_EQ(menu.get_panel().get_used_but(), menu.get_button(4));
+}
+
+TEST_F(MainMenuTest, HelpNamesTheKeysThePlayerBoundToMenuAndQuit) {
+  kb.set_key(KEY_SELECT, ALLEGRO_KEY_M, ALLEGRO_KEY_TAB);
+  kb.set_key(KEY_QUIT, ALLEGRO_KEY_Q, ALLEGRO_KEY_ESCAPE);
+  MainMenu menu(psys.get(), am);
+  menu.fun_help(kb);
+  ASSERT_NE(menu.get_dialog(), nullptr);
+  EXPECT_STREQ(menu.get_dialog()->get_text(), "F1 editor, F3 window, F4 full screen, m menu, q quit");
+}
+
+TEST_F(MainMenuTest, HelpDialogFitsOnTheLogicalScreen) {
+  MainMenu menu(psys.get(), am);
+  menu.fun_help(kb);
+  Interactive& box = menu.get_dialog()->get_panel();
+  EXPECT_GE(box.get_x(), 0);
+  EXPECT_LE(box.get_x() + box.get_w(), 640);
+  draw(menu);
+  // The white box with its green tint is drawn over the background.
+  testsupport::Rgba inside = pixel(picture, box.get_x() + 5, box.get_y() + 60);
+  EXPECT_GT(inside.r, 150);
+  EXPECT_GT(inside.g, 180);
+}
+
+TEST_F(MainMenuTest, FullscreenButtonTwiceRestoresLabelAndMode) {
+  MainMenu menu(psys.get(), am);
+  al_set_target_backbuffer(testsupport::test_display());
+  menu.fun_fullscreen();
+  EXPECT_TRUE(settings.get_fullscreen());
+  EXPECT_STREQ(menu.get_button(6)->get_label(), "Windowed (F3)");
+  EXPECT_TRUE(al_get_display_flags(testsupport::test_display()) & ALLEGRO_FULLSCREEN_WINDOW);
+  menu.fun_fullscreen();
+  EXPECT_FALSE(settings.get_fullscreen());
+  EXPECT_STREQ(menu.get_button(6)->get_label(), "Fullscreen (F4)");
+  EXPECT_FALSE(al_get_display_flags(testsupport::test_display()) & ALLEGRO_FULLSCREEN_WINDOW);
+  EXPECT_EQ(al_get_display_width(testsupport::test_display()), 640);
+}
+
+TEST_F(MainMenuTest, DeletedThroughTheBaseWithItsDialogOpenTheStackUnwinds) {
+  RootMenu* menu = new MainMenu(psys.get(), am);
+  static_cast<MainMenu*>(menu)->fun_help(kb);
+  EXPECT_NE(IPartSystem::topInteract, &menu->get_panel());
+  delete menu;
+  // The sanitizer build reports the dialog if the menu left it behind.
+  EXPECT_EQ(IPartSystem::topInteract, nullptr);
+}

@@ -1,0 +1,140 @@
+// The real game binary driven through play and the menus with real X key
+// events, on a virtual display of its own.
+#include <allegro5/allegro.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/allegro_env.h"
+
+namespace {
+
+std::string quoted(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+struct Drive {
+  testsupport::TempDir out;
+  std::string stdout_text, stderr_text, rc;
+  std::string shot(const std::string& name) const { return out.path() + "/" + name + ".png"; }
+};
+
+// Runs the game from the repository root through the steps of drive_game.sh.
+void drive(Drive& d, const std::vector<std::string>& steps) {
+  std::string cmd = quoted(std::string(WIPGAME_SOURCE_DIR) + "/tests/menus/drive_game.sh") + " " +
+                    quoted(WIPGAME_BINARY) + " " + quoted(WIPGAME_SOURCE_DIR) + " " + quoted(d.out.path());
+  for (const std::string& s : steps) cmd += " " + quoted(s);
+  EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  d.stdout_text = read_file(d.out.path() + "/stdout");
+  d.stderr_text = read_file(d.out.path() + "/stderr");
+  d.rc = read_file(d.out.path() + "/rc");
+}
+
+// A screenshot, loaded from the real file system (the test's own file access
+// goes through PhysFS).
+class Shot {
+ public:
+  explicit Shot(const std::string& path) {
+    const ALLEGRO_FILE_INTERFACE* prev = al_get_new_file_interface();
+    al_set_standard_file_interface();
+    al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
+    bmp = al_load_bitmap(path.c_str());
+    al_set_new_bitmap_flags(ALLEGRO_VIDEO_BITMAP);
+    al_set_new_file_interface(prev);
+  }
+  ~Shot() { al_destroy_bitmap(bmp); }
+  Shot(const Shot&) = delete;
+  Shot& operator=(const Shot&) = delete;
+  bool loaded() const { return bmp != nullptr; }
+  int width() const { return al_get_bitmap_width(bmp); }
+  testsupport::Rgba at(int x, int y) const { return testsupport::pixel(bmp, x, y); }
+  int count(int x0, int y0, int x1, int y1, const std::function<bool(const testsupport::Rgba&)>& keep) const {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) n += keep(at(x, y));
+    return n;
+  }
+
+ private:
+  ALLEGRO_BITMAP* bmp = nullptr;
+};
+
+bool reddish(const testsupport::Rgba& c) { return c.r > c.g + 40 && c.r > c.b + 20; }
+bool bluish(const testsupport::Rgba& c) { return c.b > c.r + 40 && c.b > c.g + 20; }
+
+// Lower right corners of the main menu's Keyboard, Joystick and Quit buttons,
+// away from labels and glow.
+const int main_menu_spots[][2] = {{130 + 150 - 4, 40 + 100 + 31}, {130 + 320 - 4, 40 + 100 + 31},
+                                  {130 + 320 - 4, 40 + 200 + 31}};
+
+TEST(WipgameMenus, TabMenusKeyboardScreenEscapeAndQuitShowTheRightPicturesAndEndWithZero) {
+  Drive d;
+  drive(d, {"shot", "play", "key", "Tab", "wait", "0.5", "shot", "menu", "key", "Down", "key", "Return", "wait",
+            "0.5", "shot", "keyboard", "key", "Escape", "wait", "0.5", "shot", "back", "key", "Down", "key", "Down",
+            "key", "Down", "key", "Return"});
+  EXPECT_EQ(d.rc, "0\n") << "stderr: " << d.stderr_text;
+  EXPECT_EQ(d.stderr_text, "");
+  EXPECT_EQ(d.stdout_text, "");
+
+  // The binding list's blue name boxes, in the column they occupy.
+  auto blue_in_list = [](const Shot& s) { return s.count(180, 0, 387, 360, bluish); };
+
+  Shot play(d.shot("play"));
+  ASSERT_TRUE(play.loaded());
+  ASSERT_EQ(play.width(), 640);
+  for (const auto& p : main_menu_spots) EXPECT_FALSE(reddish(play.at(p[0], p[1]))) << "no menu in play";
+
+  for (const char* name : {"menu", "back"}) {
+    SCOPED_TRACE(name);
+    Shot menu(d.shot(name));
+    ASSERT_TRUE(menu.loaded());
+    for (const auto& p : main_menu_spots) EXPECT_TRUE(reddish(menu.at(p[0], p[1])));
+    EXPECT_EQ(blue_in_list(menu), 0) << "nothing of the keyboard screen";
+  }
+
+  Shot keys(d.shot("keyboard"));
+  ASSERT_TRUE(keys.loaded());
+  // Action 1's name box in the vertical centre, Back at the left edge.
+  EXPECT_TRUE(bluish(keys.at(180 + 200, 162 + 30)));
+  EXPECT_TRUE(reddish(keys.at(20 + 136, 162 + 31)));
+  EXPECT_GT(blue_in_list(keys), 20000);
+  EXPECT_FALSE(reddish(keys.at(130 + 320 - 4, 40 + 200 + 31))) << "nothing of the main menu";
+}
+
+struct WayOut {
+  const char* name;
+  std::vector<std::string> steps;
+};
+
+class WipgameWayOut : public ::testing::TestWithParam<WayOut> {};
+
+TEST_P(WipgameWayOut, EndsWithExitCodeZero) {
+  Drive d;
+  drive(d, GetParam().steps);
+  EXPECT_EQ(d.rc, "0\n") << "stderr: " << d.stderr_text;
+  EXPECT_EQ(d.stderr_text, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Wipgame, WipgameWayOut,
+    ::testing::Values(WayOut{"EscapeInTheMainMenu", {"key", "Tab", "wait", "0.5", "key", "Escape"}},
+                      WayOut{"OkInQuitGame", {"key", "Escape", "wait", "0.6", "key", "Return"}},
+                      WayOut{"OkInQuitWithoutSaving", {"close", "wait", "0.6", "key", "Return"}},
+                      WayOut{"ClosingTheWindowInAMenu", {"key", "Tab", "wait", "0.5", "close"}}),
+    [](const ::testing::TestParamInfo<WayOut>& info) { return std::string(info.param.name); });
+
+}  // namespace
