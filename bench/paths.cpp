@@ -15,6 +15,8 @@
 #include "gui/button.h"
 #include "gui/dots.h"
 #include "gui/particles.h"
+#include "media/resources.h"
+#include "menus/menu.h"
 #include "support/pictures.h"
 
 namespace bench {
@@ -118,6 +120,10 @@ void measure_paths(Table& table, int reps) {
   for (int i = 0; i < game.get_obst_count(); i++) blocks.push_back(game.get_obst(i));
   for (size_t i = 0; i < blocks.size(); i += 16) blocks[i]->touched = true;
 
+  const char* const tile_path = "gfx/menu/web.bmp";
+  ResourceManager::resMan->add_resource(tile_path, FILE_BMP, true, 0);
+  ALLEGRO_BITMAP* tile = ResourceManager::resMan->get_bmp(tile_path);
+
   ALLEGRO_BITMAP* old_picture = wipe_picture(false);
   ALLEGRO_BITMAP* new_picture = wipe_picture(true);
 
@@ -151,6 +157,14 @@ void measure_paths(Table& table, int reps) {
          if (batched) al_hold_bitmap_drawing(false);
        },
        15},
+      {"menu background (2x2 mirrored tiles): held / one by one",
+       [] { al_clear_to_color(al_map_rgb(0, 0, 0)); },
+       [tile](bool batched, int) {
+         if (batched) al_hold_bitmap_drawing(true);
+         draw_mirrored_tiles(tile, kW, kH);
+         if (batched) al_hold_bitmap_drawing(false);
+       },
+       1},
       {"obstacles (256, every 16th worn): triangle lists / one rectangle each",
        [] {
          al_clear_to_color(al_map_rgb(0, 255, 255));
@@ -192,6 +206,7 @@ void measure_paths(Table& table, int reps) {
   }
 
   al_set_target_backbuffer(display);
+  ResourceManager::resMan->remove_resource(tile_path, FILE_BMP);
   al_destroy_bitmap(new_picture);
   al_destroy_bitmap(old_picture);
   al_destroy_bitmap(picture);

@@ -4,6 +4,11 @@
 #include <string>
 
 #include "game/gamesHandler.h"
+#include "gui/getfields.h"
+#include "gui/interactive.h"
+#include "menus/DialogMenu.h"
+#include "menus/OptionsKeyboardMenu.h"
+#include "menus/mainMenu.h"
 
 namespace bench {
 
@@ -11,6 +16,9 @@ namespace {
 
 // Samples taken in one go before moving on to the next screen.
 constexpr int kBlock = 16;
+// Ticks for the particles to gather on a newly focused widget and for a new
+// panel's input lock (21 ticks) to pass.
+constexpr int kSettle = 40;
 
 struct Screen {
   std::string name;
@@ -48,14 +56,64 @@ void enter_play(AppDriver& d) {
   d.steps(2);
 }
 
-// A new game starts behind a 16-tick wipe; every tick that leaves it running
-// is one sample, the one that starts it included.
-void sample_wipe(AppDriver& d, Screen& s, int start_key) {
-  d.key_down(start_key);
+MainMenu* main_menu(AppDriver& d) {
+  return d.app().get_state() == STATE_MENU ? dynamic_cast<MainMenu*>(d.app().get_menu()) : nullptr;
+}
+
+// Play, the quit dialog over it, and back.
+void open_quit_dialog(AppDriver& d) {
+  d.tap(ALLEGRO_KEY_ESCAPE);
+  d.require(d.app().get_dialog() != nullptr, "the quit dialog over play");
+  d.steps(kSettle);
+}
+
+void close_quit_dialog(AppDriver& d) {
+  // The quit key answers Cancel.
+  d.tap(ALLEGRO_KEY_ESCAPE);
+  d.require(d.app().get_dialog() == nullptr && d.app().get_state() == STATE_GAME, "play after Cancel");
+}
+
+// Play to the main menu with the select key.
+void open_main_menu(AppDriver& d) {
+  d.tap(ALLEGRO_KEY_TAB);
+  d.require(main_menu(d) != nullptr, "the main menu");
+  d.steps(kSettle);
+}
+
+// Main menu: Down to "Keyboard", Enter; then Right from Back to the first
+// field that can change, Enter to start capturing.
+void open_capture(AppDriver& d) {
+  MainMenu* menu = main_menu(d);
+  d.tap(ALLEGRO_KEY_DOWN);
+  d.require(menu->get_panel().get_used_but() == menu->get_button(2), "the Keyboard button");
+  d.tap(ALLEGRO_KEY_ENTER);
+  OptionsKeyboardMenu* keys = dynamic_cast<OptionsKeyboardMenu*>(d.app().get_menu());
+  d.require(d.app().get_state() == STATE_MENU && keys != nullptr, "the keyboard menu");
+  d.steps(kSettle);
+  d.tap(ALLEGRO_KEY_RIGHT);
+  d.tap(ALLEGRO_KEY_ENTER);
+  IGetKey* field = dynamic_cast<IGetKey*>(keys->get_panel().get_used_but());
+  d.require(field != nullptr && field->is_capturing(), "a capture field capturing");
+  d.steps(kSettle);
+  d.require(field->is_capturing(), "a capture field still capturing");
+}
+
+// Escape cancels the capture and leaves for the main menu.
+void leave_capture(AppDriver& d) {
+  d.tap(ALLEGRO_KEY_ESCAPE);
+  d.require(main_menu(d) != nullptr, "the main menu after the keyboard menu");
+  d.steps(kSettle);
+}
+
+// "Continue Game", focused in a fresh main menu, starts a new game behind a
+// 16-tick wipe; every tick that leaves the wipe running is one sample, the
+// one that starts it included.
+void sample_wipe(AppDriver& d, Screen& s) {
+  d.key_down(ALLEGRO_KEY_ENTER);
   TickFrame tf = d.step();
   d.require(d.app().get_transition().isTransfering(), "a running wipe");
   s.add(tf);
-  d.key_up(start_key);
+  d.key_up(ALLEGRO_KEY_ENTER);
   for (;;) {
     tf = d.step();
     if (!d.app().get_transition().isTransfering()) break;
@@ -66,17 +124,25 @@ void sample_wipe(AppDriver& d, Screen& s, int start_key) {
 }  // namespace
 
 void measure_screens(AppDriver& d, Table& table, int reps) {
-  enum { PLAY, WIPE, BARE, BARE_COPY, COUNT };
+  enum { PLAY, DIALOG, MAIN, KEYS, WIPE, BARE, BARE_COPY, COUNT };
   Screen screens[COUNT] = {
       {"play, 256 obstacles", 4, true, {}, {}, {}},
+      {"quit dialog over play", 4, true, {}, {}, {}},
+      {"main menu, particle pool full", 4, true, {}, {}, {}},
+      {"keyboard menu, a field capturing", 4, true, {}, {}, {}},
       {"16-tick wipe running", 6, true, {}, {}, {}},
       {"bare frame: clear, flip", 0, false, {}, {}, {}},
       {"bare frame: clear, copy picture, flip", 0, false, {}, {}, {}},
   };
 
-  d.app().set_app_state(STATE_NEW_GAME, true);
+  // Whatever came before, a new game from the main menu.
+  d.app().set_menu(MENU_MAIN);
   d.step();
-  while (d.app().get_transition().isTransfering()) d.step();
+  d.require(main_menu(d) != nullptr, "the main menu");
+  d.steps(kSettle);
+  // Not counted: the first round starts as every later one does, in play.
+  Screen warm_up;
+  sample_wipe(d, warm_up);
   enter_play(d);
 
   auto fewest = [&] {
@@ -84,12 +150,20 @@ void measure_screens(AppDriver& d, Table& table, int reps) {
     for (const Screen& s : screens) n = std::min(n, s.total.count());
     return n;
   };
+  // One round visits every screen, always in the order the game reaches them.
   while (fewest() < static_cast<size_t>(reps)) {
     sample(d, screens[PLAY], kBlock);
+    open_quit_dialog(d);
+    sample(d, screens[DIALOG], kBlock);
+    close_quit_dialog(d);
     sample_bare(screens[BARE], kBlock, nullptr);
     sample_bare(screens[BARE_COPY], kBlock, d.app().get_buffer());
-    d.app().set_app_state(STATE_NEW_GAME, true);
-    sample_wipe(d, screens[WIPE], ALLEGRO_KEY_ENTER);
+    open_main_menu(d);
+    sample(d, screens[MAIN], kBlock);
+    open_capture(d);
+    sample(d, screens[KEYS], kBlock);
+    leave_capture(d);
+    sample_wipe(d, screens[WIPE]);
     enter_play(d);
   }
 
@@ -111,17 +185,22 @@ void measure_memory(AppDriver& d, Table& table) {
   // Start-up ends with the first wipe.
   while (d.app().get_transition().isTransfering()) d.step();
   const long start_kb = resident_kb();
-  const APP_MENU_ID kinds[] = {MENU_KEYBOARD, MENU_MAIN, MENU_JOYSTICK};
+  // The two menus a player without a joystick reaches, in turn.
+  const APP_MENU_ID kinds[] = {MENU_KEYBOARD, MENU_MAIN};
+  long first_kb = 0;
   for (int i = 0; i < 1000; i++) {
-    d.app().set_menu(kinds[i % 3]);
+    d.app().set_menu(kinds[i % 2]);
     // The tick builds the menu, the frame draws it.
     d.step();
+    // The first menus load the tile and draw glyphs for the first time.
+    if (i == 9) first_kb = resident_kb();
   }
   const long after_kb = resident_kb();
   table.section("Resident memory of the benchmark process (kB)");
   table.row("after start-up (first wipe over)", std::to_string(start_kb), "", "1", "");
+  table.row("after 10 menu changes", std::to_string(first_kb), "", "1", "");
   table.row("after 1,000 menu changes", std::to_string(after_kb), "", "1",
-            "growth " + std::to_string(after_kb - start_kb) + " kB");
+            "growth over the last 990: " + std::to_string(after_kb - first_kb) + " kB");
 }
 
 }  // namespace bench
