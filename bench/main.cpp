@@ -116,6 +116,9 @@ int main(int argc, char** argv) {
   std::printf("wipgame_bench: %dx%d, %s, %d samples per pixel; %ld processors (nproc), %s\n",
               assets.settings->get_screen_w(), assets.settings->get_screen_h(), renderer_name.c_str(), samples,
               sysconf(_SC_NPROCESSORS_ONLN), cpu_model().c_str());
+  const char* sink = std::getenv("ALSOFT_DRIVERS");
+  std::printf("sound output of this process: %s\n", sink ? (std::string("ALSOFT_DRIVERS=") + sink).c_str()
+                                                            : "the system default");
   std::printf("load average (1, 5, 15 min): %s before, %s after\n\n", load_before.c_str(), load_after.c_str());
   table.print();
   deinit(assets);

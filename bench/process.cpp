@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 extern char** environ;
 
@@ -110,14 +112,37 @@ class Screen {
   Display* dpy;
 };
 
-pid_t spawn(const std::string& game) {
+// The sound output the game gets. On these machines there is no sound card;
+// start-up's audio then needs a sink that accepts everything.
+enum SoundSink {
+  // OpenAL's own null device, which takes samples at the pace a sound card
+  // would: what a player's machine costs.
+  kPacedSink,
+  // ALSA's null device, as scripts/with-display.sh sets up: it takes samples
+  // as fast as they come, so the sound thread mixes without pause.
+  kAlsaNullSink,
+};
+
+std::vector<std::string> environment(SoundSink sink) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; e++)
+    if (std::strncmp(*e, "ALSOFT_DRIVERS=", 15) != 0) env.push_back(*e);
+  if (sink == kPacedSink) env.push_back("ALSOFT_DRIVERS=null");
+  return env;
+}
+
+pid_t spawn(const std::string& game, SoundSink sink) {
+  std::vector<std::string> env = environment(sink);
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(&e[0]);
+  envp.push_back(nullptr);
   posix_spawn_file_actions_t files;
   posix_spawn_file_actions_init(&files);
   posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
   char* argv[] = {const_cast<char*>(game.c_str()), nullptr};
   pid_t pid = 0;
-  const int err = posix_spawn(&pid, game.c_str(), &files, nullptr, argv, environ);
+  const int err = posix_spawn(&pid, game.c_str(), &files, nullptr, argv, envp.data());
   posix_spawn_file_actions_destroy(&files);
   return err == 0 ? pid : -1;
 }
@@ -127,13 +152,13 @@ void stop(pid_t pid) {
   waitpid(pid, nullptr, 0);
 }
 
-// utime + stime of every thread of pid, in seconds.
-double cpu_seconds(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+// utime + stime, in seconds, from a /proc stat file.
+double stat_seconds(const std::string& path) {
+  std::ifstream in(path);
   std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   // The command name may hold spaces; the fields after it are plain.
   const size_t close = all.rfind(')');
-  if (close == std::string::npos) return -1;
+  if (close == std::string::npos) return 0;
   std::istringstream fields(all.substr(close + 2));
   std::string f;
   unsigned long long utime = 0, stime = 0;
@@ -141,6 +166,37 @@ double cpu_seconds(pid_t pid) {
   for (int i = 3; i <= 13; i++) fields >> f;
   fields >> utime >> stime;
   return double(utime + stime) / sysconf(_SC_CLK_TCK);
+}
+
+// Processor time of a process, split by thread: the game's own main thread,
+// Mesa's rasterizer threads, and the rest (sound mixing, Allegro's timer and
+// X event threads).
+struct ThreadTimes {
+  double main = 0, raster = 0, other = 0;
+  double total() const { return main + raster + other; }
+};
+
+ThreadTimes thread_times(pid_t pid) {
+  ThreadTimes t;
+  const std::string dir = "/proc/" + std::to_string(pid) + "/task";
+  DIR* d = opendir(dir.c_str());
+  if (!d) return t;
+  while (dirent* e = readdir(d)) {
+    if (e->d_name[0] == '.') continue;
+    const std::string task = dir + "/" + e->d_name;
+    std::ifstream comm_file(task + "/comm");
+    std::string comm;
+    std::getline(comm_file, comm);
+    const double s = stat_seconds(task + "/stat");
+    if (std::atoi(e->d_name) == pid)
+      t.main += s;
+    else if (comm.rfind("llvmpipe", 0) == 0)
+      t.raster += s;
+    else
+      t.other += s;
+  }
+  closedir(d);
+  return t;
 }
 
 void sleep_ms(double ms) { std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(ms)); }
@@ -155,10 +211,10 @@ struct Startup {
 // the game's own first picture, the first that is not black at any of the
 // points (the start of the wipe in from a blank picture, light all over).
 // Gives up after 10 s.
-Startup start_and_watch(Screen& screen, const std::string& game, pid_t& pid) {
+Startup start_and_watch(Screen& screen, const std::string& game, SoundSink sink, pid_t& pid) {
   Startup s;
   const Clock::time_point t0 = Clock::now();
-  pid = spawn(game);
+  pid = spawn(game, sink);
   if (pid < 0) return s;
   while (ms_between(t0, Clock::now()) < 10000) {
     if (!s.window) {
@@ -181,15 +237,68 @@ void wait_window_gone(Screen& screen) {
   for (int i = 0; i < 2000 && screen.game_window(); i++) sleep_ms(1);
 }
 
-double cpu_share(pid_t pid, double seconds) {
-  const double c0 = cpu_seconds(pid);
+// Processor time per second of wall time over the next few seconds.
+ThreadTimes cpu_share(pid_t pid, double seconds) {
+  const ThreadTimes a = thread_times(pid);
   const Clock::time_point t0 = Clock::now();
   sleep_ms(seconds * 1000);
-  const double c1 = cpu_seconds(pid);
-  return (c1 - c0) / (ms_between(t0, Clock::now()) / 1000);
+  const ThreadTimes b = thread_times(pid);
+  const double wall = ms_between(t0, Clock::now()) / 1000;
+  ThreadTimes share;
+  share.main = (b.main - a.main) / wall;
+  share.raster = (b.raster - a.raster) / wall;
+  share.other = (b.other - a.other) / wall;
+  return share;
 }
 
 std::string percent(double share) { return fixed(share * 100, 1) + " %"; }
+
+struct Running {
+  bool started = false, in_play = false, in_menu = false, tab_sent = false;
+  long rss_kb = -1;
+  ThreadTimes play, menu;
+};
+
+// Starts the game, lets it play for 10 s, opens the main menu with the
+// select key as a player would, and leaves it there for 10 s.
+Running play_then_menu(Screen& screen, const std::string& game, SoundSink sink) {
+  Running r;
+  pid_t pid = -1;
+  const Startup s = start_and_watch(screen, game, sink, pid);
+  if (s.first_ms < 0) {
+    if (pid > 0) stop(pid);
+    return r;
+  }
+  r.started = true;
+  sleep_ms(2000);
+  r.rss_kb = resident_kb(pid);
+  r.in_play = screen.shows_play(s.window);
+  r.play = cpu_share(pid, 10);
+
+  // Held for a tenth of a second, so that the key is down over a tick.
+  const std::string tab = "xdotool windowactivate --sync " + std::to_string(s.window) +
+                          " >/dev/null 2>&1; xdotool keydown Tab && sleep 0.1 && xdotool keyup Tab";
+  r.tab_sent = std::system(tab.c_str()) == 0;
+  for (int i = 0; i < 200 && !r.in_menu; i++) {
+    r.in_menu = !screen.shows_play(s.window);
+    sleep_ms(10);
+  }
+  sleep_ms(1000);
+  if (r.in_menu) r.menu = cpu_share(pid, 10);
+  stop(pid);
+  wait_window_gone(screen);
+  return r;
+}
+
+std::string aim_note(double share) { return std::string("aim < 25 %: ") + (share < 0.25 ? "met" : "**missed**"); }
+
+void cpu_rows(Table& table, const std::string& where, const std::string& sink, const ThreadTimes& t) {
+  const std::string what = "processor time per wall second, 10 s " + where + ", " + sink;
+  table.row(what, percent(t.total()), "", "1", aim_note(t.total()));
+  table.row("... of which the game's main thread", percent(t.main), "", "1", "");
+  table.row("... of which Mesa's rasterizer threads", percent(t.raster), "", "1", "");
+  table.row("... of which other threads (sound, timer, X events)", percent(t.other), "", "1", "");
+}
 
 }  // namespace
 
@@ -202,7 +311,7 @@ bool measure_process(const std::string& game, Table& table, int startups) {
   Series window, black, first;
   for (int i = 0; i < startups; i++) {
     pid_t pid = -1;
-    const Startup s = start_and_watch(screen, game, pid);
+    const Startup s = start_and_watch(screen, game, kPacedSink, pid);
     if (pid > 0) stop(pid);
     wait_window_gone(screen);
     if (s.first_ms < 0) {
@@ -213,48 +322,31 @@ bool measure_process(const std::string& game, Table& table, int startups) {
     black.add(s.black_ms);
     first.add(s.first_ms);
   }
+  const Running paced = play_then_menu(screen, game, kPacedSink);
+  const Running alsa = play_then_menu(screen, game, kAlsaNullSink);
 
-  // A game left to run: play, then the main menu.
-  pid_t pid = -1;
-  const Startup s = start_and_watch(screen, game, pid);
-  if (s.first_ms < 0) {
-    if (pid > 0) stop(pid);
-    return false;
-  }
-  sleep_ms(2000);
-  const long rss_kb = resident_kb(pid);
-  const bool in_play = screen.shows_play(s.window);
-  const double play = cpu_share(pid, 10);
-
-  const std::string win = std::to_string(s.window);
-  // Held for a tenth of a second, so that the key is down over a tick.
-  const std::string tab = "xdotool windowactivate --sync " + win +
-                          " >/dev/null 2>&1; xdotool keydown Tab && sleep 0.1 && xdotool keyup Tab";
-  const bool tab_sent = std::system(tab.c_str()) == 0;
-  bool in_menu = false;
-  for (int i = 0; i < 200 && !in_menu; i++) {
-    in_menu = !screen.shows_play(s.window);
-    sleep_ms(10);
-  }
-  sleep_ms(1000);
-  const double menu = in_menu ? cpu_share(pid, 10) : -1;
-  stop(pid);
-  wait_window_gone(screen);
-
-  table.section("The real game binary on this display");
+  table.section("The real game binary on this display (sound to a paced null device unless said)");
   table.row("start-up: process start to the window mapped", window);
   table.row("start-up: process start to the black start-up frame", black);
   table.row("start-up: process start to the game's first picture", first,
             std::string("aim <= 250 ms: ") + (first.median() <= 250 ? "met" : "**missed**"));
-  table.row("resident memory 2 s after start (kB)", std::to_string(rss_kb), "", "1", "");
-  table.row("processor time per wall second, 10 s of play", percent(play), "", "1",
-            std::string(in_play ? "" : "play not seen; ") + "aim < 25 %: " + (play < 0.25 ? "met" : "**missed**"));
-  if (in_menu)
-    table.row("processor time per wall second, 10 s on the main menu", percent(menu), "", "1",
-              std::string("aim < 25 %: ") + (menu < 0.25 ? "met" : "**missed**"));
-  else
-    table.row("processor time per wall second, 10 s on the main menu", "-", "", "",
-              tab_sent ? "the menu did not show after Tab" : "xdotool failed");
+  table.row("resident memory 2 s after start (kB)", std::to_string(paced.rss_kb), "", "1", "");
+  const struct {
+    const Running& run;
+    const char* sink;
+  } runs[] = {{paced, "paced null sound device"}, {alsa, "ALSA's null device"}};
+  for (const auto& r : runs) {
+    if (!r.run.started) {
+      table.row(std::string("game with ") + r.sink, "-", "", "", "did not start");
+      continue;
+    }
+    cpu_rows(table, r.run.in_play ? "of play" : "after start (play not seen)", r.sink, r.run.play);
+    if (r.run.in_menu)
+      cpu_rows(table, "on the main menu", r.sink, r.run.menu);
+    else
+      table.row(std::string("main menu with ") + r.sink, "-", "", "",
+                r.run.tab_sent ? "the menu did not show after Tab" : "xdotool failed");
+  }
   return true;
 }
 
