@@ -1,5 +1,18 @@
 #include "app/transition.h"
 
+void draw_wipe_rows(ALLEGRO_BITMAP* src, int alpha, int width, int height) {
+  for (int y = 0; y < height; y++) {
+    // The opacity only falls down the screen: from the first row at 0 on,
+    // the rows keep what is there.
+    int f = alpha - 255 * y / height;
+    if (f <= 0) break;
+    if (f >= 255)
+      al_draw_bitmap_region(src, 0, y, width, 1, 0, y, 0);
+    else
+      al_draw_tinted_bitmap_region(src, al_map_rgba(255, 255, 255, f), 0, y, width, 1, 0, y, 0);
+  }
+}
+
 Transition::Transition(int w, int h)
     : width(w), height(h), type(TRANS_WIPE), step(0), duration(0), alpha(0), active(false),
       old(nullptr), out(nullptr) {}
@@ -44,18 +57,7 @@ void Transition::transfer(ALLEGRO_BITMAP* src) {
   // source picture instead of one flush each, with the same pixels.
   al_hold_bitmap_drawing(true);
   al_draw_bitmap(old, 0, 0, 0);
-  if (src) {
-    for (int y = 0; y < height; y++) {
-      // The row's opacity falls by 255 over the full height; from the first
-      // row at 0 down, the rows keep the old picture.
-      int f = alpha - 255 * y / height;
-      if (f <= 0) break;
-      if (f >= 255)
-        al_draw_bitmap_region(src, 0, y, width, 1, 0, y, 0);
-      else
-        al_draw_tinted_bitmap_region(src, al_map_rgba(255, 255, 255, f), 0, y, width, 1, 0, y, 0);
-    }
-  }
+  if (src) draw_wipe_rows(src, alpha, width, height);
   al_hold_bitmap_drawing(false);
   al_set_target_bitmap(target);
 }

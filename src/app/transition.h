@@ -3,6 +3,12 @@
 
 enum TRANS_TYPE { TRANS_WIPE = 0 };
 
+// The wipe's rows of src over the current target for one opacity step alpha
+// (0..255): row y gets alpha - 255 * y / height, fully copied at 255 or more,
+// left alone at 0 or less. One draw call per row, under whatever holding
+// state the caller set.
+void draw_wipe_rows(ALLEGRO_BITMAP* src, int alpha, int width, int height);
+
 // Softens a change of screen: keeps a copy of the last picture and, tick by
 // tick, wipes the new picture in over it from the top, row by row, with a soft
 // lower edge moving down the screen.

@@ -108,7 +108,4 @@ void Game::display(long) {
 }
 
 // Only tracked obstacles are drawn; the level itself is never walked here.
-void Game::draw_obstacles(int dx, int dy) {
-  for (int i = 0; i < obst_count; i++)
-    if (obsts[i]) obsts[i]->draw(dx, dy);
-}
+void Game::draw_obstacles(int dx, int dy) { Obstacle::draw_batched(obsts, obst_count, dx, dy); }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -64,4 +65,40 @@ void Obstacle::draw(int dx, int dy) {
     al_draw_rectangle(x1, y1, x2, y2, col, 0);
   else
     al_draw_filled_rectangle(x1, y1, x2, y2, col);
+}
+
+void Obstacle::draw_one_by_one(Obstacle* const* list, int n, int dx, int dy) {
+  for (int i = 0; i < n; i++)
+    if (list[i]) list[i]->draw(dx, dy);
+}
+
+void Obstacle::draw_batched(Obstacle* const* list, int n, int dx, int dy) {
+  std::vector<ALLEGRO_VERTEX> run;
+  run.reserve(static_cast<size_t>(n) * 6);
+  auto flush = [&run] {
+    if (!run.empty())
+      al_draw_prim(run.data(), nullptr, nullptr, 0, static_cast<int>(run.size()), ALLEGRO_PRIM_TRIANGLE_LIST);
+    run.clear();
+  };
+  for (int i = 0; i < n; i++) {
+    Obstacle* o = list[i];
+    if (!o) continue;
+    if (o->touched) {
+      // An outline reaches one pixel into the cells right of and below it,
+      // so it must land between the blocks drawn before and after it.
+      flush();
+      o->draw(dx, dy);
+      continue;
+    }
+    const ALLEGRO_COLOR col = o->get_color();
+    const float x1 = static_cast<float>(dx + o->x), y1 = static_cast<float>(dy + o->y);
+    const float x2 = static_cast<float>(dx + o->x + o->w), y2 = static_cast<float>(dy + o->y + o->h);
+    // The two triangles of the fan that al_draw_filled_rectangle draws
+    // (corners in the order top-left, bottom-left, bottom-right, top-right),
+    // so that every edge pixel falls the same way.
+    const ALLEGRO_VERTEX tl{x1, y1, 0, 0, 0, col}, bl{x1, y2, 0, 0, 0, col};
+    const ALLEGRO_VERTEX br{x2, y2, 0, 0, 0, col}, tr{x2, y1, 0, 0, 0, col};
+    run.insert(run.end(), {tl, bl, br, tl, br, tr});
+  }
+  flush();
 }

@@ -16,6 +16,13 @@ class Obstacle {
   // Filled while untouched, a one-pixel outline once touched; moved by (dx, dy).
   void draw(int dx, int dy);
 
+  // The n entries of list in order (null ones skipped), each as draw would
+  // draw it, with the same pixels: runs of filled blocks go out as one
+  // triangle list each, and only touched ones are drawn on their own.
+  static void draw_batched(Obstacle* const* list, int n, int dx, int dy);
+  // The same with one draw call per obstacle: the reference for the above.
+  static void draw_one_by_one(Obstacle* const* list, int n, int dx, int dy);
+
   bool touched;
   int kind;
   double shade;

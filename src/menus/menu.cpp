@@ -27,27 +27,30 @@ void RootMenu::update(ActionManager& am, Keyboard& kb) { panel.update(am, kb); }
 
 void RootMenu::draw(long tick) { panel.draw(static_cast<int>(tick)); }
 
+void draw_mirrored_tiles(ALLEGRO_BITMAP* tile, int screen_w, int screen_h) {
+  const int w = al_get_bitmap_width(tile);
+  const int h = al_get_bitmap_height(tile);
+  // Each 2x2 block mirrors the tile so that neighbouring tiles meet at equal
+  // edges; the last row and column may run past the screen.
+  for (int y = 0; y < screen_h; y += 2 * h) {
+    for (int x = 0; x < screen_w; x += 2 * w) {
+      al_draw_bitmap(tile, x, y, 0);
+      al_draw_bitmap(tile, x + w, y, ALLEGRO_FLIP_HORIZONTAL);
+      al_draw_bitmap(tile, x, y + h, ALLEGRO_FLIP_VERTICAL);
+      al_draw_bitmap(tile, x + w, y + h, ALLEGRO_FLIP_HORIZONTAL | ALLEGRO_FLIP_VERTICAL);
+    }
+  }
+}
+
 void RootMenu::draw_background() {
-  const int w = al_get_bitmap_width(bg);
-  const int h = al_get_bitmap_height(bg);
-  const int screen_w = app->settings->get_screen_w();
-  const int screen_h = app->settings->get_screen_h();
   // The tile has see-through parts, and nothing else clears the picture
   // between menu frames: without a clean start the previous menu, and every
   // earlier frame of this one's translucent buttons and glow, would pile up
   // behind the web.
   al_clear_to_color(al_map_rgb(0, 0, 0));
-  // Each 2x2 block mirrors the tile so that neighbouring tiles meet at equal
-  // edges; the last row and column may run past the screen.
+  // All tiles come from one picture: held, they go out as one batch.
   al_hold_bitmap_drawing(true);
-  for (int y = 0; y < screen_h; y += 2 * h) {
-    for (int x = 0; x < screen_w; x += 2 * w) {
-      al_draw_bitmap(bg, x, y, 0);
-      al_draw_bitmap(bg, x + w, y, ALLEGRO_FLIP_HORIZONTAL);
-      al_draw_bitmap(bg, x, y + h, ALLEGRO_FLIP_VERTICAL);
-      al_draw_bitmap(bg, x + w, y + h, ALLEGRO_FLIP_HORIZONTAL | ALLEGRO_FLIP_VERTICAL);
-    }
-  }
+  draw_mirrored_tiles(bg, app->settings->get_screen_w(), app->settings->get_screen_h());
   al_hold_bitmap_drawing(false);
 }
 

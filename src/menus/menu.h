@@ -10,6 +10,11 @@ class DialogMenu;
 class IPartSystem;
 class Keyboard;
 
+// The menu background: tile mirrored in 2x2 blocks from the top-left corner
+// over a screen_w x screen_h screen, one draw call per tile, under whatever
+// holding state the caller set.
+void draw_mirrored_tiles(ALLEGRO_BITMAP* tile, int screen_w, int screen_h);
+
 // One screen of the menu system: a panel of widgets plus the behaviour
 // around it. The Application creates one per menu request, calls update once
 // per tick and draw once per frame, and deletes it through a RootMenu pointer.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "menu_fixture.h"
+#include "support/pictures.h"
 
 using BackgroundTest = MenuTest;
 
@@ -81,4 +82,26 @@ TEST_F(BackgroundTest, MirroredTilesCoverAScreenOfAnySize) {
     al_set_target_bitmap(picture);
     al_destroy_bitmap(screen);
   }
+}
+
+TEST_F(BackgroundTest, HeldTilesGiveTheSamePixelsAsOneDrawPerTile) {
+  BareMenu menu(psys.get());  // registers the tile
+  ALLEGRO_BITMAP* tile = ResourceManager::resMan->get_bmp("gfx/menu/web.bmp");
+  ASSERT_NE(tile, nullptr);
+  // Over a coloured picture, so that the tile's see-through parts count too.
+  const ALLEGRO_COLOR under = al_map_rgb(70, 20, 120);
+  al_clear_to_color(under);
+  const std::vector<uint32_t> background = testsupport::all_pixels(picture);
+  al_hold_bitmap_drawing(true);
+  draw_mirrored_tiles(tile, 640, 360);
+  al_hold_bitmap_drawing(false);
+  const std::vector<uint32_t> held = testsupport::all_pixels(picture);
+  al_clear_to_color(under);
+  draw_mirrored_tiles(tile, 640, 360);
+  const std::vector<uint32_t> single = testsupport::all_pixels(picture);
+
+  const testsupport::PictureDiff diff = testsupport::compare_pictures(held, single);
+  EXPECT_EQ(diff.pixels, 0) << "largest difference " << diff.largest;
+  EXPECT_GT(testsupport::compare_pictures(background, single).pixels, 10000) << "the tiles were drawn";
+  if (HasFailure()) testsupport::save_picture(picture, "background_one_by_one");
 }

@@ -1,0 +1,126 @@
+// The frame-budget benchmark: every screen's tick and frame cost, the batched
+// drawing paths against one call at a time, and the real game binary's
+// start-up, memory and processor use, printed as one Markdown table.
+// Run from the repository root (the game reads data/ and lvl/ from there),
+// on a display: scripts/bench.sh does both.
+#include <GL/gl.h>
+#include <allegro5/allegro.h>
+#include <allegro5/allegro_opengl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "app/configure.h"
+#include "app/main.h"
+#include "driver.h"
+#include "measure.h"
+#include "paths.h"
+#include "process.h"
+#include "screens.h"
+
+namespace {
+
+std::string cpu_model() {
+  std::ifstream in("/proc/cpuinfo");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("model name", 0) == 0) return line.substr(line.find(':') + 2);
+  return "unknown";
+}
+
+void usage() {
+  std::fprintf(stderr,
+               "usage: wipgame_bench [--game PATH] [--reps N] [--startups N] [--no-process]\n"
+               "  --game PATH     the game binary to start (default build-bench/wipgame)\n"
+               "  --reps N        samples per screen and per path, at least (default 300)\n"
+               "  --startups N    start-ups of the game binary to time (default 20)\n"
+               "  --no-process    skip the game binary (start-up, memory, processor use)\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string game = "build-bench/wipgame";
+  int reps = 300, startups = 20;
+  bool process = true;
+  for (int i = 1; i < argc; i++) {
+    const std::string a = argv[i];
+    if (a == "--game" && i + 1 < argc) {
+      game = argv[++i];
+    } else if (a == "--reps" && i + 1 < argc) {
+      reps = std::atoi(argv[++i]);
+    } else if (a == "--startups" && i + 1 < argc) {
+      startups = std::atoi(argv[++i]);
+    } else if (a == "--no-process") {
+      process = false;
+    } else {
+      usage();
+      return 2;
+    }
+  }
+  if (reps < 1 || startups < 1) {
+    usage();
+    return 2;
+  }
+
+  const std::string load_before = bench::load_average();
+  bench::Table table;
+  // The game binary first, while this process has no window of its own that
+  // could cover the game's.
+  if (process) {
+    std::fprintf(stderr, "wipgame_bench: timing %d start-ups and 2 x 10 s of %s ...\n", startups, game.c_str());
+    if (!bench::measure_process(game, table, startups)) return 1;
+  }
+
+  // Started exactly as the game starts, then driven by hand: the timer is
+  // stopped, the benchmark hands the Application its ticks.
+  Assets assets{nullptr, nullptr, nullptr, nullptr};
+  const bench::Clock::time_point t0 = bench::Clock::now();
+  if (!init(assets)) return 1;
+  const bench::Clock::time_point t1 = bench::Clock::now();
+  setup(assets);
+  const bench::Clock::time_point t2 = bench::Clock::now();
+  al_stop_timer(assets.timer);
+  al_flush_event_queue(assets.queue);
+  const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const std::string renderer_name = renderer ? renderer : "unknown renderer";
+  const int samples = al_get_display_option(assets.display, ALLEGRO_SAMPLES);
+  {
+    const bench::Clock::time_point t3 = bench::Clock::now();
+    bench::AppDriver driver(assets.display, assets.settings);
+    const bench::Clock::time_point t4 = bench::Clock::now();
+    const bench::TickFrame first = driver.step();
+    table.section("Start-up inside the benchmark process (ms, once)");
+    table.row("init: library, input, audio, display, add-ons", bench::fixed(bench::ms_between(t0, t1), 1), "", "1",
+              "");
+    table.row("setup: file system, event sources, black first frame", bench::fixed(bench::ms_between(t1, t2), 1), "",
+              "1", "");
+    table.row("Application constructed", bench::fixed(bench::ms_between(t3, t4), 1), "", "1", "");
+    table.row("first tick and frame", bench::fixed(first.tick_ms + first.frame_ms, 1), "", "1",
+              "the game waits up to one tick (16.7 ms) for it");
+    std::fprintf(stderr, "wipgame_bench: 1,000 menu changes ...\n");
+    bench::measure_memory(driver, table);
+    std::fprintf(stderr, "wipgame_bench: screens, %d samples each ...\n", reps);
+    bench::measure_screens(driver, table, reps);
+    std::fprintf(stderr, "wipgame_bench: drawing paths, %d samples each ...\n", reps);
+    bench::measure_paths(table, reps);
+    std::fprintf(stderr, "wipgame_bench: the floor without multisampling, %d samples each ...\n", reps);
+    bench::measure_multisampling(table, reps);
+  }
+  const std::string load_after = bench::load_average();
+
+  std::printf("wipgame_bench: %dx%d, %s, %d samples per pixel; %ld processors (nproc), %s\n",
+              assets.settings->get_screen_w(), assets.settings->get_screen_h(), renderer_name.c_str(), samples,
+              sysconf(_SC_NPROCESSORS_ONLN), cpu_model().c_str());
+  const char* sink = std::getenv("ALSOFT_DRIVERS");
+  std::printf("sound output of this process: %s\n", sink ? (std::string("ALSOFT_DRIVERS=") + sink).c_str()
+                                                            : "the system default");
+  std::printf("load average (1, 5, 15 min): %s before, %s after\n\n", load_before.c_str(), load_after.c_str());
+  table.print();
+  deinit(assets);
+  return 0;
+}

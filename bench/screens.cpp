@@ -1,0 +1,206 @@
+#include "screens.h"
+
+#include <algorithm>
+#include <string>
+
+#include "game/gamesHandler.h"
+#include "gui/getfields.h"
+#include "gui/interactive.h"
+#include "menus/DialogMenu.h"
+#include "menus/OptionsKeyboardMenu.h"
+#include "menus/mainMenu.h"
+
+namespace bench {
+
+namespace {
+
+// Samples taken in one go before moving on to the next screen.
+constexpr int kBlock = 16;
+// Ticks for the particles to gather on a newly focused widget and for a new
+// panel's input lock (21 ticks) to pass.
+constexpr int kSettle = 40;
+
+struct Screen {
+  std::string name;
+  double aim_ms;  // for tick + frame, median
+  bool has_tick;
+  Series tick, frame, total;
+
+  void add(const TickFrame& tf) {
+    tick.add(tf.tick_ms);
+    frame.add(tf.frame_ms);
+    total.add(tf.tick_ms + tf.frame_ms);
+  }
+};
+
+void sample(AppDriver& d, Screen& s, int n) {
+  for (int i = 0; i < n; i++) s.add(d.step());
+}
+
+// The floor every screen stands on: nothing but what Application::draw
+// always does to the display, and the flip.
+void sample_bare(Screen& s, int n, ALLEGRO_BITMAP* copy) {
+  for (int i = 0; i < n; i++) {
+    const Clock::time_point t0 = Clock::now();
+    al_clear_to_color(al_map_rgb(0, 0, 0));
+    if (copy) al_draw_bitmap(copy, 0, 0, 0);
+    al_flip_display();
+    s.add(TickFrame{0, ms_between(t0, Clock::now())});
+  }
+}
+
+// From the end of a wipe into a new game: play on a full level.
+void enter_play(AppDriver& d) {
+  d.require(d.app().get_state() == STATE_GAME && !d.app().get_transition().isTransfering(), "play after the wipe");
+  d.fill_level();
+  d.steps(2);
+}
+
+MainMenu* main_menu(AppDriver& d) {
+  return d.app().get_state() == STATE_MENU ? dynamic_cast<MainMenu*>(d.app().get_menu()) : nullptr;
+}
+
+// Play, the quit dialog over it, and back.
+void open_quit_dialog(AppDriver& d) {
+  d.tap(ALLEGRO_KEY_ESCAPE);
+  d.require(d.app().get_dialog() != nullptr, "the quit dialog over play");
+  d.steps(kSettle);
+}
+
+void close_quit_dialog(AppDriver& d) {
+  // The quit key answers Cancel.
+  d.tap(ALLEGRO_KEY_ESCAPE);
+  d.require(d.app().get_dialog() == nullptr && d.app().get_state() == STATE_GAME, "play after Cancel");
+}
+
+// Play to the main menu with the select key.
+void open_main_menu(AppDriver& d) {
+  d.tap(ALLEGRO_KEY_TAB);
+  d.require(main_menu(d) != nullptr, "the main menu");
+  d.steps(kSettle);
+}
+
+// Main menu: Down to "Keyboard", Enter; then Right from Back to the first
+// field that can change, Enter to start capturing.
+void open_capture(AppDriver& d) {
+  MainMenu* menu = main_menu(d);
+  d.tap(ALLEGRO_KEY_DOWN);
+  d.require(menu->get_panel().get_used_but() == menu->get_button(2), "the Keyboard button");
+  d.tap(ALLEGRO_KEY_ENTER);
+  OptionsKeyboardMenu* keys = dynamic_cast<OptionsKeyboardMenu*>(d.app().get_menu());
+  d.require(d.app().get_state() == STATE_MENU && keys != nullptr, "the keyboard menu");
+  d.steps(kSettle);
+  d.tap(ALLEGRO_KEY_RIGHT);
+  d.tap(ALLEGRO_KEY_ENTER);
+  IGetKey* field = dynamic_cast<IGetKey*>(keys->get_panel().get_used_but());
+  d.require(field != nullptr && field->is_capturing(), "a capture field capturing");
+  d.steps(kSettle);
+  d.require(field->is_capturing(), "a capture field still capturing");
+}
+
+// Escape cancels the capture and leaves for the main menu.
+void leave_capture(AppDriver& d) {
+  d.tap(ALLEGRO_KEY_ESCAPE);
+  d.require(main_menu(d) != nullptr, "the main menu after the keyboard menu");
+  d.steps(kSettle);
+}
+
+// "Continue Game", focused in a fresh main menu, starts a new game behind a
+// 16-tick wipe; every tick that leaves the wipe running is one sample, the
+// one that starts it included.
+void sample_wipe(AppDriver& d, Screen& s) {
+  d.key_down(ALLEGRO_KEY_ENTER);
+  TickFrame tf = d.step();
+  d.require(d.app().get_transition().isTransfering(), "a running wipe");
+  s.add(tf);
+  d.key_up(ALLEGRO_KEY_ENTER);
+  for (;;) {
+    tf = d.step();
+    if (!d.app().get_transition().isTransfering()) break;
+    s.add(tf);
+  }
+}
+
+}  // namespace
+
+void measure_screens(AppDriver& d, Table& table, int reps) {
+  enum { PLAY, DIALOG, MAIN, KEYS, WIPE, BARE, BARE_COPY, COUNT };
+  Screen screens[COUNT] = {
+      {"play, 256 obstacles", 4, true, {}, {}, {}},
+      {"quit dialog over play", 4, true, {}, {}, {}},
+      {"main menu, particle pool full", 4, true, {}, {}, {}},
+      {"keyboard menu, a field capturing", 4, true, {}, {}, {}},
+      {"16-tick wipe running", 6, true, {}, {}, {}},
+      {"bare frame: clear, flip", 0, false, {}, {}, {}},
+      {"bare frame: clear, copy picture, flip", 0, false, {}, {}, {}},
+  };
+
+  // Whatever came before, a new game from the main menu.
+  d.app().set_menu(MENU_MAIN);
+  d.step();
+  d.require(main_menu(d) != nullptr, "the main menu");
+  d.steps(kSettle);
+  // Not counted: the first round starts as every later one does, in play.
+  Screen warm_up;
+  sample_wipe(d, warm_up);
+  enter_play(d);
+
+  auto fewest = [&] {
+    size_t n = screens[0].total.count();
+    for (const Screen& s : screens) n = std::min(n, s.total.count());
+    return n;
+  };
+  // One round visits every screen, always in the order the game reaches them.
+  while (fewest() < static_cast<size_t>(reps)) {
+    sample(d, screens[PLAY], kBlock);
+    open_quit_dialog(d);
+    sample(d, screens[DIALOG], kBlock);
+    close_quit_dialog(d);
+    sample_bare(screens[BARE], kBlock, nullptr);
+    sample_bare(screens[BARE_COPY], kBlock, d.app().get_buffer());
+    open_main_menu(d);
+    sample(d, screens[MAIN], kBlock);
+    open_capture(d);
+    sample(d, screens[KEYS], kBlock);
+    leave_capture(d);
+    sample_wipe(d, screens[WIPE]);
+    enter_play(d);
+  }
+
+  table.section("Screens (ms): tick = Application::update with a timer event, frame = Application::draw + al_flip_display");
+  for (const Screen& s : screens) {
+    if (s.has_tick) {
+      table.row(s.name + ": tick", s.tick);
+      table.row(s.name + ": frame", s.frame);
+      const bool met = s.total.median() <= s.aim_ms;
+      table.row(s.name + ": tick + frame", s.total,
+                "aim <= " + fixed(s.aim_ms, 0) + " ms: " + (met ? "met" : "**missed**"));
+    } else {
+      table.row(s.name, s.frame, "the floor");
+    }
+  }
+}
+
+void measure_memory(AppDriver& d, Table& table) {
+  // Start-up ends with the first wipe.
+  while (d.app().get_transition().isTransfering()) d.step();
+  const long start_kb = resident_kb();
+  // The two menus a player without a joystick reaches, in turn.
+  const APP_MENU_ID kinds[] = {MENU_KEYBOARD, MENU_MAIN};
+  long first_kb = 0;
+  for (int i = 0; i < 1000; i++) {
+    d.app().set_menu(kinds[i % 2]);
+    // The tick builds the menu, the frame draws it.
+    d.step();
+    // The first menus load the tile and draw glyphs for the first time.
+    if (i == 9) first_kb = resident_kb();
+  }
+  const long after_kb = resident_kb();
+  table.section("Resident memory of the benchmark process (kB)");
+  table.row("after start-up (first wipe over)", std::to_string(start_kb), "", "1", "");
+  table.row("after 10 menu changes", std::to_string(first_kb), "", "1", "");
+  table.row("after 1,000 menu changes", std::to_string(after_kb), "", "1",
+            "growth over the last 990: " + std::to_string(after_kb - first_kb) + " kB");
+}
+
+}  // namespace bench

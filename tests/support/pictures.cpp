@@ -1,0 +1,38 @@
+#include "support/pictures.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace testsupport {
+
+std::vector<uint32_t> all_pixels(ALLEGRO_BITMAP* bmp) {
+  const int w = al_get_bitmap_width(bmp), h = al_get_bitmap_height(bmp);
+  std::vector<uint32_t> out(size_t(w) * h);
+  ALLEGRO_LOCKED_REGION* lr = al_lock_bitmap(bmp, ALLEGRO_PIXEL_FORMAT_ABGR_8888, ALLEGRO_LOCK_READONLY);
+  if (!lr) return {};
+  for (int y = 0; y < h; ++y)
+    std::memcpy(&out[size_t(y) * w], static_cast<const char*>(lr->data) + y * lr->pitch, size_t(w) * 4);
+  al_unlock_bitmap(bmp);
+  return out;
+}
+
+PictureDiff compare_pictures(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+  PictureDiff d;
+  // Pictures of different sizes differ everywhere.
+  if (a.size() != b.size()) {
+    d.pixels = static_cast<int>(a.size() > b.size() ? a.size() : b.size());
+    d.largest = 255;
+    return d;
+  }
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i] == b[i]) continue;
+    ++d.pixels;
+    for (int shift = 0; shift < 32; shift += 8) {
+      const int ca = (a[i] >> shift) & 0xff, cb = (b[i] >> shift) & 0xff;
+      if (std::abs(ca - cb) > d.largest) d.largest = std::abs(ca - cb);
+    }
+  }
+  return d;
+}
+
+}  // namespace testsupport
