@@ -15,7 +15,6 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
-#include <vector>
 
 extern char** environ;
 
@@ -112,37 +111,14 @@ class Screen {
   Display* dpy;
 };
 
-// The sound output the game gets. On these machines there is no sound card;
-// start-up's audio then needs a sink that accepts everything.
-enum SoundSink {
-  // OpenAL's own null device, which takes samples at the pace a sound card
-  // would: what a player's machine costs.
-  kPacedSink,
-  // ALSA's null device, as scripts/with-display.sh sets up: it takes samples
-  // as fast as they come, so the sound thread mixes without pause.
-  kAlsaNullSink,
-};
-
-std::vector<std::string> environment(SoundSink sink) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e; e++)
-    if (std::strncmp(*e, "ALSOFT_DRIVERS=", 15) != 0) env.push_back(*e);
-  if (sink == kPacedSink) env.push_back("ALSOFT_DRIVERS=null");
-  return env;
-}
-
-pid_t spawn(const std::string& game, SoundSink sink) {
-  std::vector<std::string> env = environment(sink);
-  std::vector<char*> envp;
-  for (std::string& e : env) envp.push_back(&e[0]);
-  envp.push_back(nullptr);
+pid_t spawn(const std::string& game) {
   posix_spawn_file_actions_t files;
   posix_spawn_file_actions_init(&files);
   posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
   char* argv[] = {const_cast<char*>(game.c_str()), nullptr};
   pid_t pid = 0;
-  const int err = posix_spawn(&pid, game.c_str(), &files, nullptr, argv, envp.data());
+  const int err = posix_spawn(&pid, game.c_str(), &files, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&files);
   return err == 0 ? pid : -1;
 }
@@ -178,6 +154,9 @@ struct ThreadTimes {
 
 ThreadTimes thread_times(pid_t pid) {
   ThreadTimes t;
+  // The process's own figure counts threads that have ended too; what the
+  // main and rasterizer threads do not account for is "other".
+  const double process = stat_seconds("/proc/" + std::to_string(pid) + "/stat");
   const std::string dir = "/proc/" + std::to_string(pid) + "/task";
   DIR* d = opendir(dir.c_str());
   if (!d) return t;
@@ -192,10 +171,9 @@ ThreadTimes thread_times(pid_t pid) {
       t.main += s;
     else if (comm.rfind("llvmpipe", 0) == 0)
       t.raster += s;
-    else
-      t.other += s;
   }
   closedir(d);
+  t.other = process - t.main - t.raster;
   return t;
 }
 
@@ -211,10 +189,10 @@ struct Startup {
 // the game's own first picture, the first that is not black at any of the
 // points (the start of the wipe in from a blank picture, light all over).
 // Gives up after 10 s.
-Startup start_and_watch(Screen& screen, const std::string& game, SoundSink sink, pid_t& pid) {
+Startup start_and_watch(Screen& screen, const std::string& game, pid_t& pid) {
   Startup s;
   const Clock::time_point t0 = Clock::now();
-  pid = spawn(game, sink);
+  pid = spawn(game);
   if (pid < 0) return s;
   while (ms_between(t0, Clock::now()) < 10000) {
     if (!s.window) {
@@ -261,10 +239,10 @@ struct Running {
 
 // Starts the game, lets it play for 10 s, opens the main menu with the
 // select key as a player would, and leaves it there for 10 s.
-Running play_then_menu(Screen& screen, const std::string& game, SoundSink sink) {
+Running play_then_menu(Screen& screen, const std::string& game) {
   Running r;
   pid_t pid = -1;
-  const Startup s = start_and_watch(screen, game, sink, pid);
+  const Startup s = start_and_watch(screen, game, pid);
   if (s.first_ms < 0) {
     if (pid > 0) stop(pid);
     return r;
@@ -290,11 +268,9 @@ Running play_then_menu(Screen& screen, const std::string& game, SoundSink sink) 
   return r;
 }
 
-std::string aim_note(double share) { return std::string("aim < 25 %: ") + (share < 0.25 ? "met" : "**missed**"); }
-
-void cpu_rows(Table& table, const std::string& where, const std::string& sink, const ThreadTimes& t) {
-  const std::string what = "processor time per wall second, 10 s " + where + ", " + sink;
-  table.row(what, percent(t.total()), "", "1", aim_note(t.total()));
+void cpu_rows(Table& table, const std::string& where, const ThreadTimes& t) {
+  table.row("processor time per wall second, 10 s " + where, percent(t.total()), "", "1",
+            std::string("aim < 25 %: ") + (t.total() < 0.25 ? "met" : "**missed**"));
   table.row("... of which the game's main thread", percent(t.main), "", "1", "");
   table.row("... of which Mesa's rasterizer threads", percent(t.raster), "", "1", "");
   table.row("... of which other threads (sound, timer, X events)", percent(t.other), "", "1", "");
@@ -311,7 +287,7 @@ bool measure_process(const std::string& game, Table& table, int startups) {
   Series window, black, first;
   for (int i = 0; i < startups; i++) {
     pid_t pid = -1;
-    const Startup s = start_and_watch(screen, game, kPacedSink, pid);
+    const Startup s = start_and_watch(screen, game, pid);
     if (pid > 0) stop(pid);
     wait_window_gone(screen);
     if (s.first_ms < 0) {
@@ -322,31 +298,24 @@ bool measure_process(const std::string& game, Table& table, int startups) {
     black.add(s.black_ms);
     first.add(s.first_ms);
   }
-  const Running paced = play_then_menu(screen, game, kPacedSink);
-  const Running alsa = play_then_menu(screen, game, kAlsaNullSink);
+  const Running run = play_then_menu(screen, game);
 
-  table.section("The real game binary on this display (sound to a paced null device unless said)");
+  table.section("The real game binary on this display");
   table.row("start-up: process start to the window mapped", window);
   table.row("start-up: process start to the black start-up frame", black);
   table.row("start-up: process start to the game's first picture", first,
             std::string("aim <= 250 ms: ") + (first.median() <= 250 ? "met" : "**missed**"));
-  table.row("resident memory 2 s after start (kB)", std::to_string(paced.rss_kb), "", "1", "");
-  const struct {
-    const Running& run;
-    const char* sink;
-  } runs[] = {{paced, "paced null sound device"}, {alsa, "ALSA's null device"}};
-  for (const auto& r : runs) {
-    if (!r.run.started) {
-      table.row(std::string("game with ") + r.sink, "-", "", "", "did not start");
-      continue;
-    }
-    cpu_rows(table, r.run.in_play ? "of play" : "after start (play not seen)", r.sink, r.run.play);
-    if (r.run.in_menu)
-      cpu_rows(table, "on the main menu", r.sink, r.run.menu);
-    else
-      table.row(std::string("main menu with ") + r.sink, "-", "", "",
-                r.run.tab_sent ? "the menu did not show after Tab" : "xdotool failed");
+  if (!run.started) {
+    table.row("the game left running", "-", "", "", "did not start");
+    return true;
   }
+  table.row("resident memory 2 s after start (kB)", std::to_string(run.rss_kb), "", "1", "");
+  cpu_rows(table, run.in_play ? "of play" : "after start (play not seen)", run.play);
+  if (run.in_menu)
+    cpu_rows(table, "on the main menu", run.menu);
+  else
+    table.row("processor time on the main menu", "-", "", "",
+              run.tab_sent ? "the menu did not show after Tab" : "xdotool failed");
   return true;
 }
 

@@ -11,10 +11,4 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWIPGAME_SANITIZ
 cmake --build "$build" -j2 --target wipgame wipgame_bench
 # The game and the benchmark read data/ and lvl/ from the working directory.
 cd "$root"
-# Sound goes to OpenAL's own null device, which takes samples at a sound
-# card's pace. ALSA's null device, which with-display.sh sets up for the
-# tests, takes them as fast as they come and keeps the sound thread mixing
-# without pause: a core's worth of load that a player's machine never has.
-# The benchmark times the game binary with both.
-export ALSOFT_DRIVERS=null
 "$root/scripts/with-display.sh" "$build/bench/wipgame_bench" --game "$build/wipgame" "$@"
