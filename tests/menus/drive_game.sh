@@ -33,23 +33,16 @@ exec "$root/scripts/with-display.sh" bash -c '
     sleep 0.1
   done
   if [ -n "$win" ]; then
-    xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win" || true
-    # The window is black until the loop draws, then white until the game has
-    # wiped in: steps start once the middle of the picture is neither, which
-    # on a loaded machine (or a sanitizer build) can take several seconds.
-    for _ in $(seq 300); do
-      mid=$(import -window "$win" png:- 2>/dev/null | convert - -format "%[pixel:p{320,180}]" info: 2>/dev/null || true)
-      case $mid in
-        ""|"srgb(0,0,0)"|"black"|"srgb(255,255,255)"|"white") sleep 0.1 ;;
-        *) break ;;
-      esac
-    done
-    sleep 0.5
+    timeout 5 xdotool windowactivate --sync "$win" 2>/dev/null || timeout 5 xdotool windowfocus --sync "$win" || true
+    # The first ticks start the game behind a wipe from the white picture; a
+    # sanitizer build on a busy machine needs a few seconds more. (Polling the
+    # picture with many screenshots here made the game miss the next key.)
+    sleep 3
     while [ $# -gt 0 ]; do
       case $1 in
         key) xdotool keydown "$2"; sleep 0.1; xdotool keyup "$2"; shift 2 ;;
         wait) sleep "$2"; shift 2 ;;
-        shot) import -window "$win" "$out/$2.png" 2>/dev/null || true; shift 2 ;;
+        shot) timeout 20 import -window "$win" "$out/$2.png" 2>/dev/null || true; shift 2 ;;
         close) wmctrl -c "Tarnwick'"'"'s WIP Game Title" || true; shift ;;
         *) echo "drive_game: unknown step $1" >&2; shift ;;
       esac

@@ -102,7 +102,10 @@ TEST(WipgameMenus, TabMenusKeyboardScreenEscapeAndQuitShowTheRightPicturesAndEnd
     SCOPED_TRACE(name);
     Shot menu(d.shot(name));
     ASSERT_TRUE(menu.loaded());
-    for (const auto& p : main_menu_spots) EXPECT_TRUE(reddish(menu.at(p[0], p[1])));
+    for (const auto& p : main_menu_spots) {
+      const testsupport::Rgba c = menu.at(p[0], p[1]);
+      EXPECT_TRUE(reddish(c)) << "at (" << p[0] << ", " << p[1] << "): " << c.r << " " << c.g << " " << c.b;
+    }
     EXPECT_EQ(blue_in_list(menu), 0) << "nothing of the keyboard screen";
   }
 
