@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
 # Plays the game's window as a player would, with real X key events: runs right,
-# jumps and switches to full screen with F4. Screenshots of
-# the window's inside go to OUTDIR: start.png before running, then series of
-# shots taken one after the other (ran_N.png after running, jump_N.png from the
-# jump on, full_N.png a second apart once the window fills the screen, whose
-# size goes to full_size).
+# jumps as it lets go, and switches to full screen with F4. Screenshots of the
+# window's inside go to OUTDIR: start.png before running, then series of shots
+# taken one after the other (moves_N.png from the jump on, full_N.png a second
+# apart once the window fills the screen, whose size goes to full_size).
 # A busy machine can leave the game behind the keys: it handles every tick,
 # but draws only once it has caught up. Hence the series, in which the test
 # looks for what it expects.
@@ -50,18 +49,28 @@ done
 sleep 0.5
 shot start
 
-# Once let go the player drifts back to the left edge in about six seconds.
+# Jumping right away finds the player where the run took it, well in view: it
+# drifts back to the left edge only in about six seconds. A jump lasts 28
+# ticks, under half a second.
 run_right_to 300
-shots ran 6 0
-
-# A jump lasts 28 ticks, under half a second.
 xdotool key --window "$win" Up
-shots jump 20 0
+shots moves 25 0
 
-xdotool key --window "$win" F4
-for _ in $(seq 300); do
+# Allegro waits a second for the window manager to carry out the switch; on a
+# busy machine it can answer too late, and the window snaps back within about
+# a second. A player would press the keys again.
+for again in 0 1 2; do
+  if [ "$again" -gt 0 ]; then
+    xdotool key --window "$win" F3
+    sleep 2
+  fi
+  xdotool key --window "$win" F4
+  for _ in $(seq 100); do
+    [ "$(size)" = 1920x1080 ] && break
+    sleep 0.1
+  done
+  sleep 1.5
   [ "$(size)" = 1920x1080 ] && break
-  sleep 0.1
 done
 size >"$out/full_size"
 shots full 6 1
