@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Plays the game's window as a player would, with real X key events: runs right,
-# jumps as it lets go, and switches to full screen with F4. Screenshots of the
-# window's inside go to OUTDIR: start.png before running, then series of shots
-# taken one after the other (moves_N.png from the jump on, full_N.png a second
-# apart once the window fills the screen, whose size goes to full_size).
+# hopping (Up) on the way, and switches to full screen with F4. Screenshots of
+# the window's inside go to OUTDIR: start.png before running, then series of
+# shots taken one after the other (moves_N.png from the start of the run on,
+# full_N.png a second apart once the window fills the screen, whose size goes
+# to full_size).
 # A busy machine can leave the game behind the keys: it handles every tick,
 # but draws only once it has caught up. Hence the series, in which the test
 # looks for what it expects.
@@ -25,15 +26,21 @@ calc() { awk "BEGIN { printf \"%.3f\", $1 }"; }
 started=$(now)
 level_x=0
 # Holds Right long enough for the player to get to screen x X, or for a
-# moment if it is there already.
+# moment if it is there already, hopping all the way: a game that took long to
+# start has blocks on the floor ahead, and one can only jump over them. The
+# last jump comes as the key is let go.
 run_right_to() {
   local t0 t1 screen_x run
   t0=$(now)
   screen_x=$(calc "$level_x - 48 * ($t0 - $started)")
   run=$(calc "($1 - $screen_x) / 194")
-  run=$(calc "$run < 0.2 ? 0.2 : $run")
+  run=$(calc "$t0 + ($run < 0.2 ? 0.2 : $run)")
   xdotool keydown --window "$win" Right
-  sleep "$run"
+  while [ "$(calc "$(now) < $run")" != 0.000 ]; do
+    xdotool key --window "$win" Up
+    sleep 0.4
+  done
+  xdotool key --window "$win" Up
   xdotool keyup --window "$win" Right
   t1=$(now)
   # A late key-up on a busy machine means a longer run: count it.
@@ -49,12 +56,13 @@ done
 sleep 0.5
 shot start
 
-# Jumping right away finds the player where the run took it, well in view: it
-# drifts back to the left edge only in about six seconds. A jump lasts 28
-# ticks, under half a second.
+# A jump lasts 28 ticks, under half a second: the shots run from before the
+# first hop until well after the last, by when the player has landed. It
+# drifts back to the left edge only in about six seconds.
+shots moves 40 0 &
+shooting=$!
 run_right_to 300
-xdotool key --window "$win" Up
-shots moves 25 0
+wait "$shooting"
 
 # Allegro waits a second for the window manager to carry out the switch; on a
 # busy machine it can answer too late, and the window snaps back within about

@@ -154,19 +154,20 @@ TEST(Wipgame, RunsJumpsAndGoesFullScreenAtScaleThreeWhenPlayedWithRealKeys) {
   EXPECT_LE(idle.right, 50) << idle;
 
   // Running right brings it well into view, and the jump lifts it off the
-  // level's floor (the bottom of the level band, y 308).
+  // level's floor (the bottom of the level band, y 308), where it lands.
   std::vector<Bitmap> moves = series(out.path(), "moves");
-  ASSERT_EQ(moves.size(), 25u);
-  Outline furthest, highest, lowest;
+  ASSERT_EQ(moves.size(), 40u);
+  Outline furthest, highest;
+  int standing = 0;
   for (const Bitmap& shot : moves) {
     Outline o = outline_in(shot.get());
     if (o.left < 0) continue;
     if (o.left > furthest.left) furthest = o;
     if (highest.left < 0 || o.bottom < highest.bottom) highest = o;
-    if (o.bottom > lowest.bottom) lowest = o;
+    if (std::abs(o.bottom - 308) <= 1) standing++;
   }
   EXPECT_GE(furthest.left, 60) << "furthest right: " << furthest;
-  EXPECT_NEAR(lowest.bottom, 308, 2) << "on the floor: " << lowest;
+  EXPECT_GT(standing, 0) << "no shot shows the player on the floor";
   EXPECT_LT(highest.bottom, 308 - 8) << "in the air: " << highest;
 
   EXPECT_EQ(read_file(out.path() + "/full_size"), "1920x1080\n");
