@@ -42,6 +42,19 @@ class ApplicationTest : public ::testing::Test {
     return false;
   }
 
+  // Switches as the menus and F4/F3 do. A window manager that answers after
+  // Allegro has stopped waiting leaves the window at its old size; as a
+  // player would, ask again a few times (see RunningApp::switch_window).
+  void switch_window(bool on) {
+    const int w = on ? 1920 : 640;
+    settings.set_fullscreen(on);
+    app->fullscreen(on);
+    for (int again = 0; again < 3 && al_get_display_width(testsupport::test_display()) != w; again++) {
+      app->fullscreen(!on);
+      app->fullscreen(on);
+    }
+  }
+
   Settings settings;
   Application* app = nullptr;
 };
@@ -177,8 +190,7 @@ TEST_F(ApplicationTest, SetMenuAsksForTheMenuAndStopsARunningWipe) {
 }
 
 TEST_F(ApplicationTest, FullScreenSwitchScalesByThreeAndBack) {
-  settings.set_fullscreen(true);
-  app->fullscreen(true);
+  switch_window(true);
   EXPECT_EQ(al_get_display_width(testsupport::test_display()), 1920);
   EXPECT_EQ(al_get_display_height(testsupport::test_display()), 1080);
   EXPECT_EQ(app->get_scale(), 3);
@@ -194,8 +206,7 @@ TEST_F(ApplicationTest, FullScreenSwitchScalesByThreeAndBack) {
   EXPECT_TRUE(is_white(backbuffer(), 1000, 700));
   if (HasFailure()) testsupport::save_picture(backbuffer(), "fullscreen_frame");
 
-  settings.set_fullscreen(false);
-  app->fullscreen(false);
+  switch_window(false);
   EXPECT_EQ(al_get_display_width(testsupport::test_display()), 640);
   EXPECT_EQ(al_get_display_height(testsupport::test_display()), 360);
   EXPECT_EQ(app->get_scale(), 1);

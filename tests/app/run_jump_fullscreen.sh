@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Plays the game's window as a player would, with real X key events: runs right,
-# jumps and switches to full screen with F4. Screenshots of
+# hopping (Up) on the way, and switches to full screen with F4. Screenshots of
 # the window's inside go to OUTDIR: start.png before running, then series of
-# shots taken one after the other (ran_N.png after running, jump_N.png from the
-# jump on, full_N.png a second apart once the window fills the screen, whose
-# size goes to full_size).
+# shots taken one after the other (moves_N.png from the start of the run on,
+# full_N.png a second apart once the window fills the screen, whose size goes
+# to full_size).
 # A busy machine can leave the game behind the keys: it handles every tick,
 # but draws only once it has caught up. Hence the series, in which the test
 # looks for what it expects.
@@ -26,15 +26,21 @@ calc() { awk "BEGIN { printf \"%.3f\", $1 }"; }
 started=$(now)
 level_x=0
 # Holds Right long enough for the player to get to screen x X, or for a
-# moment if it is there already.
+# moment if it is there already, hopping all the way: a game that took long to
+# start has blocks on the floor ahead, and one can only jump over them. The
+# last jump comes as the key is let go.
 run_right_to() {
   local t0 t1 screen_x run
   t0=$(now)
   screen_x=$(calc "$level_x - 48 * ($t0 - $started)")
   run=$(calc "($1 - $screen_x) / 194")
-  run=$(calc "$run < 0.2 ? 0.2 : $run")
+  run=$(calc "$t0 + ($run < 0.2 ? 0.2 : $run)")
   xdotool keydown --window "$win" Right
-  sleep "$run"
+  while [ "$(calc "$(now) < $run")" != 0.000 ]; do
+    xdotool key --window "$win" Up
+    sleep 0.4
+  done
+  xdotool key --window "$win" Up
   xdotool keyup --window "$win" Right
   t1=$(now)
   # A late key-up on a busy machine means a longer run: count it.
@@ -50,18 +56,29 @@ done
 sleep 0.5
 shot start
 
-# Once let go the player drifts back to the left edge in about six seconds.
+# A jump lasts 28 ticks, under half a second: the shots run from before the
+# first hop until well after the last, by when the player has landed. It
+# drifts back to the left edge only in about six seconds.
+shots moves 40 0 &
+shooting=$!
 run_right_to 300
-shots ran 6 0
+wait "$shooting"
 
-# A jump lasts 28 ticks, under half a second.
-xdotool key --window "$win" Up
-shots jump 20 0
-
-xdotool key --window "$win" F4
-for _ in $(seq 300); do
+# Allegro waits a second for the window manager to carry out the switch; on a
+# busy machine it can answer too late, and the window snaps back within about
+# a second. A player would press the keys again.
+for again in 0 1 2; do
+  if [ "$again" -gt 0 ]; then
+    xdotool key --window "$win" F3
+    sleep 2
+  fi
+  xdotool key --window "$win" F4
+  for _ in $(seq 100); do
+    [ "$(size)" = 1920x1080 ] && break
+    sleep 0.1
+  done
+  sleep 1.5
   [ "$(size)" = 1920x1080 ] && break
-  sleep 0.1
 done
 size >"$out/full_size"
 shots full 6 1

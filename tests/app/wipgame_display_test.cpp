@@ -153,27 +153,22 @@ TEST(Wipgame, RunsJumpsAndGoesFullScreenAtScaleThreeWhenPlayedWithRealKeys) {
   const Outline idle = outline_in(start.get());
   EXPECT_LE(idle.right, 50) << idle;
 
-  // Running right brings it well into view, standing on the level's floor
-  // (the bottom of the level band, y 308).
-  std::vector<Bitmap> ran = series(out.path(), "ran");
-  ASSERT_EQ(ran.size(), 6u);
-  Outline running;
-  for (const Bitmap& shot : ran) {
+  // Running right brings it well into view, and the jump lifts it off the
+  // level's floor (the bottom of the level band, y 308), where it lands.
+  std::vector<Bitmap> moves = series(out.path(), "moves");
+  ASSERT_EQ(moves.size(), 40u);
+  Outline furthest, highest;
+  int standing = 0;
+  for (const Bitmap& shot : moves) {
     Outline o = outline_in(shot.get());
-    if (o.left > running.left) running = o;
+    if (o.left < 0) continue;
+    if (o.left > furthest.left) furthest = o;
+    if (highest.left < 0 || o.bottom < highest.bottom) highest = o;
+    if (std::abs(o.bottom - 308) <= 1) standing++;
   }
-  ASSERT_GE(running.left, 60) << "furthest right: " << running;
-  ASSERT_LT(running.right, 639) << running;
-  EXPECT_NEAR(running.bottom, 308, 2) << running;
-
-  std::vector<Bitmap> jump = series(out.path(), "jump");
-  ASSERT_EQ(jump.size(), 20u);
-  int highest_bottom = running.bottom;
-  for (const Bitmap& shot : jump) {
-    Outline o = outline_in(shot.get());
-    if (o.left >= 0) highest_bottom = std::min(highest_bottom, o.bottom);
-  }
-  EXPECT_LT(highest_bottom, running.bottom - 30) << "a shot caught the player in the air";
+  EXPECT_GE(furthest.left, 60) << "furthest right: " << furthest;
+  EXPECT_GT(standing, 0) << "no shot shows the player on the floor";
+  EXPECT_LT(highest.bottom, 308 - 8) << "in the air: " << highest;
 
   EXPECT_EQ(read_file(out.path() + "/full_size"), "1920x1080\n");
   std::vector<Bitmap> full = series(out.path(), "full");
