@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <random>
 #include <set>
@@ -30,9 +31,11 @@ long env_number(const char* name, long fallback) {
   return v && *v ? std::strtol(v, nullptr, 10) : fallback;
 }
 
-// A switch to or from full screen waits up to a second for the window
-// manager; one every few thousand ticks keeps a long run practical.
-constexpr long kTicksBetweenWindowSwitches = 4000;
+// A switch to or from full screen waits for the window manager (up to a
+// second), and full-screen frames are nine times the pixels: the window goes
+// full screen once every few thousand ticks and back a few hundred later.
+constexpr long kTicksWindowed = 4000;
+constexpr long kTicksFullScreen = 300;
 
 // Axis positions: centre, the release and press points exactly, in between,
 // full deflection, and what a broken driver might report.
@@ -60,9 +63,10 @@ class RandomPlayer {
   int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(gen); }
   bool chance(int one_in) { return pick(one_in) == 0; }
 
+  // A key of the binding slots other than quit, which comes on its own and rarely.
   int bound_key(Application& app) {
     Keyboard& kb = app.get_keyboard();
-    const KEY_TYPE slot = static_cast<KEY_TYPE>(pick(KEY_COUNT));
+    const KEY_TYPE slot = static_cast<KEY_TYPE>(1 + pick(KEY_COUNT - 1));
     return chance(2) ? kb.get_keycode1(slot) : kb.get_keycode2(slot);
   }
 
@@ -72,7 +76,25 @@ class RandomPlayer {
     counts["key"]++;
   }
 
+  enum Kind { BOUND_KEY, MENU_KEY, QUIT_KEY, OTHER_KEY, KEY_UP, KEY_REPEAT, MOUSE, WINDOW, PLUGGING, JOYSTICK };
+
+  bool may_switch_window(Application& app, long tick) {
+    return tick - last_window_switch >= (app.settings->get_fullscreen() ? kTicksFullScreen : kTicksWindowed);
+  }
+
   void add_event(Application& app, long tick, std::vector<ALLEGRO_EVENT>& out) {
+    // The main menu's full-screen button switches too: while a switch is not
+    // due, the focus is moved off it before anything can activate it.
+    auto* main_menu = dynamic_cast<MainMenu*>(app.get_menu());
+    if (app.get_state() == STATE_MENU && main_menu && !main_menu->get_dialog() &&
+        main_menu->get_panel().get_used_but() == main_menu->get_button(6)) {
+      if (!may_switch_window(app, tick)) {
+        key_down(ALLEGRO_KEY_LEFT, out);
+        return;
+      }
+      last_window_switch = tick;
+      counts["window switch due on the menu button"]++;
+    }
     // In the menus any other key activates the focused button; moving the
     // focus more often lets the player get deeper into them.
     const bool binding_menu = dynamic_cast<OptionsKeyboardMenu*>(app.get_menu()) ||
@@ -82,28 +104,33 @@ class RandomPlayer {
       key_down(arrows[pick(4)], out);
       return;
     }
-    switch (pick(12)) {
-      case 0:
-      case 1:
+    // Quitting is rare: every run that ends starts the next one behind a
+    // wipe, and wipes are the slowest thing the game draws.
+    static const double weights[] = {18, 14, 1, 8, 25, 4, 8, 6, 4, 12};
+    std::discrete_distribution<int> kinds(std::begin(weights), std::end(weights));
+    switch (kinds(gen)) {
+      case BOUND_KEY:
         key_down(bound_key(app), out);
         break;
-      case 2: {
-        const int menu_keys[] = {ALLEGRO_KEY_F1, ALLEGRO_KEY_TAB, ALLEGRO_KEY_ESCAPE, ALLEGRO_KEY_ENTER,
-                                 ALLEGRO_KEY_UP, ALLEGRO_KEY_DOWN, ALLEGRO_KEY_LEFT, ALLEGRO_KEY_RIGHT};
-        key_down(menu_keys[pick(8)], out);
+      case MENU_KEY: {
+        const int menu_keys[] = {ALLEGRO_KEY_F1, ALLEGRO_KEY_TAB, ALLEGRO_KEY_ENTER, ALLEGRO_KEY_UP,
+                                 ALLEGRO_KEY_DOWN, ALLEGRO_KEY_LEFT, ALLEGRO_KEY_RIGHT};
+        key_down(menu_keys[pick(7)], out);
         break;
       }
-      case 3:
-        if (tick - last_window_switch >= kTicksBetweenWindowSwitches) {
+      case QUIT_KEY:
+        key_down(ALLEGRO_KEY_ESCAPE, out);
+        break;
+      case OTHER_KEY:
+        if (may_switch_window(app, tick)) {
           last_window_switch = tick;
-          key_down(chance(2) ? ALLEGRO_KEY_F4 : ALLEGRO_KEY_F3, out);
-          counts["window switch"]++;
+          key_down(app.settings->get_fullscreen() ? ALLEGRO_KEY_F3 : ALLEGRO_KEY_F4, out);
+          counts["window switch with F3 or F4"]++;
         } else {
           key_down(1 + pick(ALLEGRO_KEY_MAX - 1), out);
         }
         break;
-      case 4:
-      case 5:
+      case KEY_UP:
         // Keys come up in any order, now and then one that was not down.
         if (!held.empty() && !chance(8)) {
           auto it = held.begin();
@@ -114,24 +141,23 @@ class RandomPlayer {
           out.push_back(testsupport::key_up(1 + pick(ALLEGRO_KEY_MAX - 1)));
         }
         break;
-      case 6:
+      case KEY_REPEAT:
         if (!held.empty()) {
           ALLEGRO_EVENT ev = testsupport::key_event(ALLEGRO_EVENT_KEY_CHAR, *held.begin());
           ev.keyboard.repeat = true;
           out.push_back(ev);
         }
         break;
-      case 7:
+      case MOUSE:
         mouse(out);
         break;
-      case 8:
+      case WINDOW:
         window(out);
         break;
-      case 9:
+      case PLUGGING:
         plugging(out);
         break;
-      case 10:
-      case 11:
+      case JOYSTICK:
         joystick_input(out);
         break;
     }
@@ -217,7 +243,7 @@ class RandomPlayer {
   std::set<int> held;
   std::vector<ALLEGRO_JOYSTICK*> pads;
   std::vector<bool> plugged;
-  long last_window_switch = -kTicksBetweenWindowSwitches;
+  long last_window_switch = -kTicksWindowed;
 };
 
 // Which screen a tick ran on, for the summary.

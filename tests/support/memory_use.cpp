@@ -13,8 +13,11 @@
 #endif
 
 #ifdef WIPGAME_ASAN
-#include <sanitizer/allocator_interface.h>
 #include <sanitizer/lsan_interface.h>
+
+#include <cstddef>
+// The sanitizer runtime's own count; GCC ships no header that declares it.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace testsupport {
