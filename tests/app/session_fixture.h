@@ -54,6 +54,26 @@ class AppSession : public ::testing::Test {
   void taps(std::initializer_list<int> keycodes) {
     for (int k : keycodes) tap(k);
   }
+  // A frame shown as the event loop shows it. The flip also makes the GL
+  // driver run the drawing it has queued: in a long run without flips the
+  // queue only grows.
+  void frame() {
+    app->draw();
+    al_flip_display();
+  }
+  // A timer event with no frame after it, as when more events wait in the
+  // queue: for long runs that only look at a frame now and then.
+  void step() { send(testsupport::timer_event()); }
+  void steps(int n) {
+    for (int i = 0; i < n; ++i) step();
+  }
+  // tap without the frames.
+  void quick_tap(int keycode) {
+    send(testsupport::key_down(keycode));
+    step();
+    send(testsupport::key_up(keycode));
+    step();
+  }
 
   ALLEGRO_BITMAP* backbuffer() { return al_get_backbuffer(testsupport::test_display()); }
   // Id of the focused widget of the current menu.

@@ -1,0 +1,335 @@
+// Random input soak: the real Application fed for many ticks with a
+// deterministic mix of every kind of input it can get, re-created whenever it
+// ends. Nothing may crash; in the sanitizer build nothing may be reported.
+// WIPGAME_SOAK_TICKS and WIPGAME_SOAK_SEED set the length and the seed; the
+// seed is printed first, so a crash can be replayed (scripts/soak.sh).
+#include <allegro5/allegro.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/session_fixture.h"
+#include "gui/particles.h"
+#include "input/key.h"
+#include "media/resources.h"
+#include "menus/DialogMenu.h"
+#include "menus/OptionsJoystickMenu.h"
+#include "menus/OptionsKeyboardMenu.h"
+#include "menus/mainMenu.h"
+
+namespace {
+
+long env_number(const char* name, long fallback) {
+  const char* v = std::getenv(name);
+  return v && *v ? std::strtol(v, nullptr, 10) : fallback;
+}
+
+// A switch to or from full screen waits for the window manager (up to a
+// second), and full-screen frames are nine times the pixels: the window goes
+// full screen once every few thousand ticks and back a few hundred later.
+constexpr long kTicksWindowed = 4000;
+constexpr long kTicksFullScreen = 300;
+
+// Axis positions: centre, the release and press points exactly, in between,
+// full deflection, and what a broken driver might report.
+const float kAxisPositions[] = {0.0f,  0.05f, -0.05f, 0.4f,  -0.4f,  0.5f,    -0.5f,   0.6f,
+                                -0.6f, 1.0f,  -1.0f,  1.5f,  -1.5f,  1000.0f, -1000.0f};
+
+// Plays the game with random input: each tick a few events, then the timer;
+// a frame now and then.
+class RandomPlayer {
+ public:
+  RandomPlayer(unsigned seed, testsupport::FakeJoysticks& joysticks) : gen(seed), joysticks(joysticks) {}
+
+  // Events before one timer tick.
+  std::vector<ALLEGRO_EVENT> events(Application& app, long tick) {
+    std::vector<ALLEGRO_EVENT> out;
+    const int n = pick(4);
+    for (int i = 0; i < n; i++) add_event(app, tick, out);
+    return out;
+  }
+  bool draw_now() { return chance(10); }
+
+  std::map<std::string, long> counts;
+
+ private:
+  int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(gen); }
+  bool chance(int one_in) { return pick(one_in) == 0; }
+
+  // A key of the binding slots other than quit, which comes on its own and rarely.
+  int bound_key(Application& app) {
+    Keyboard& kb = app.get_keyboard();
+    const KEY_TYPE slot = static_cast<KEY_TYPE>(1 + pick(KEY_COUNT - 1));
+    return chance(2) ? kb.get_keycode1(slot) : kb.get_keycode2(slot);
+  }
+
+  void key_down(int code, std::vector<ALLEGRO_EVENT>& out) {
+    out.push_back(testsupport::key_down(code));
+    held.insert(code);
+    counts["key"]++;
+  }
+
+  enum Kind { BOUND_KEY, MENU_KEY, QUIT_KEY, OTHER_KEY, KEY_UP, KEY_REPEAT, MOUSE, WINDOW, PLUGGING, JOYSTICK };
+
+  bool may_switch_window(Application& app, long tick) {
+    return tick - last_window_switch >= (app.settings->get_fullscreen() ? kTicksFullScreen : kTicksWindowed);
+  }
+
+  void add_event(Application& app, long tick, std::vector<ALLEGRO_EVENT>& out) {
+    // The main menu's full-screen button switches too: while a switch is not
+    // due, the focus is moved off it before anything can activate it.
+    auto* main_menu = dynamic_cast<MainMenu*>(app.get_menu());
+    if (app.get_state() == STATE_MENU && main_menu && !main_menu->get_dialog() &&
+        main_menu->get_panel().get_used_but() == main_menu->get_button(6)) {
+      if (!may_switch_window(app, tick)) {
+        key_down(ALLEGRO_KEY_LEFT, out);
+        return;
+      }
+      last_window_switch = tick;
+      counts["window switch due on the menu button"]++;
+    }
+    // In the menus any other key activates the focused button; moving the
+    // focus more often lets the player get deeper into them.
+    const bool binding_menu = dynamic_cast<OptionsKeyboardMenu*>(app.get_menu()) ||
+                              dynamic_cast<OptionsJoystickMenu*>(app.get_menu());
+    if (app.get_state() == STATE_MENU && (binding_menu ? !chance(4) : chance(2))) {
+      const int arrows[] = {ALLEGRO_KEY_UP, ALLEGRO_KEY_DOWN, ALLEGRO_KEY_LEFT, ALLEGRO_KEY_RIGHT};
+      key_down(arrows[pick(4)], out);
+      return;
+    }
+    // Quitting is rare: every run that ends starts the next one behind a
+    // wipe, and wipes are the slowest thing the game draws.
+    static const double weights[] = {18, 14, 1, 8, 25, 4, 8, 6, 4, 12};
+    std::discrete_distribution<int> kinds(std::begin(weights), std::end(weights));
+    switch (kinds(gen)) {
+      case BOUND_KEY:
+        key_down(bound_key(app), out);
+        break;
+      case MENU_KEY: {
+        const int menu_keys[] = {ALLEGRO_KEY_F1, ALLEGRO_KEY_TAB, ALLEGRO_KEY_ENTER, ALLEGRO_KEY_UP,
+                                 ALLEGRO_KEY_DOWN, ALLEGRO_KEY_LEFT, ALLEGRO_KEY_RIGHT};
+        key_down(menu_keys[pick(7)], out);
+        break;
+      }
+      case QUIT_KEY:
+        key_down(ALLEGRO_KEY_ESCAPE, out);
+        break;
+      case OTHER_KEY:
+        if (may_switch_window(app, tick)) {
+          last_window_switch = tick;
+          key_down(app.settings->get_fullscreen() ? ALLEGRO_KEY_F3 : ALLEGRO_KEY_F4, out);
+          counts["window switch with F3 or F4"]++;
+        } else {
+          key_down(1 + pick(ALLEGRO_KEY_MAX - 1), out);
+        }
+        break;
+      case KEY_UP:
+        // Keys come up in any order, now and then one that was not down.
+        if (!held.empty() && !chance(8)) {
+          auto it = held.begin();
+          std::advance(it, pick(static_cast<int>(held.size())));
+          out.push_back(testsupport::key_up(*it));
+          held.erase(it);
+        } else {
+          out.push_back(testsupport::key_up(1 + pick(ALLEGRO_KEY_MAX - 1)));
+        }
+        break;
+      case KEY_REPEAT:
+        if (!held.empty()) {
+          ALLEGRO_EVENT ev = testsupport::key_event(ALLEGRO_EVENT_KEY_CHAR, *held.begin());
+          ev.keyboard.repeat = true;
+          out.push_back(ev);
+        }
+        break;
+      case MOUSE:
+        mouse(out);
+        break;
+      case WINDOW:
+        window(out);
+        break;
+      case PLUGGING:
+        plugging(out);
+        break;
+      case JOYSTICK:
+        joystick_input(out);
+        break;
+    }
+  }
+
+  void mouse(std::vector<ALLEGRO_EVENT>& out) {
+    const int x = -50 + pick(2000), y = -50 + pick(1150);
+    switch (pick(3)) {
+      case 0:
+        out.push_back(testsupport::mouse_axes(x, y));
+        break;
+      case 1:
+        out.push_back(testsupport::mouse_button(ALLEGRO_EVENT_MOUSE_BUTTON_DOWN, 1 + pick(3), x, y));
+        counts["mouse button"]++;
+        break;
+      case 2:
+        out.push_back(testsupport::mouse_button(ALLEGRO_EVENT_MOUSE_BUTTON_UP, 1 + pick(3), x, y));
+        break;
+    }
+  }
+
+  void window(std::vector<ALLEGRO_EVENT>& out) {
+    if (chance(20)) {
+      out.push_back(testsupport::display_event(ALLEGRO_EVENT_DISPLAY_CLOSE));
+      counts["window close"]++;
+    } else if (chance(2)) {
+      out.push_back(testsupport::display_event(ALLEGRO_EVENT_DISPLAY_SWITCH_OUT));
+      // Keys let go while the window had no focus never come up.
+      held.clear();
+      counts["focus lost"]++;
+    } else {
+      out.push_back(testsupport::display_event(ALLEGRO_EVENT_DISPLAY_SWITCH_IN));
+    }
+  }
+
+  void plugging(std::vector<ALLEGRO_EVENT>& out) {
+    if (!chance(4)) return;
+    switch (pick(3)) {
+      case 0:
+        if (pads.size() < 5) {
+          pads.push_back(joysticks.plug());
+          plugged.push_back(true);
+          counts["joystick plugged"]++;
+        }
+        break;
+      case 1:
+      case 2: {
+        if (pads.empty()) return;
+        const int i = pick(static_cast<int>(pads.size()));
+        if (plugged[i]) {
+          joysticks.unplug(pads[i]);
+          counts["joystick unplugged"]++;
+        } else {
+          joysticks.replug(pads[i]);
+          counts["joystick replugged"]++;
+        }
+        plugged[i] = !plugged[i];
+        break;
+      }
+    }
+    // The driver tells of a change; sometimes late, after other input.
+    if (!chance(5)) out.push_back(testsupport::display_event(ALLEGRO_EVENT_JOYSTICK_CONFIGURATION));
+  }
+
+  void joystick_input(std::vector<ALLEGRO_EVENT>& out) {
+    if (pads.empty()) return;
+    // Events of an unplugged pad may still be on their way.
+    ALLEGRO_JOYSTICK* pad = pads[pick(static_cast<int>(pads.size()))];
+    if (chance(2)) {
+      float pos = kAxisPositions[pick(sizeof kAxisPositions / sizeof kAxisPositions[0])];
+      if (chance(4)) pos = std::uniform_real_distribution<float>(-1.0f, 1.0f)(gen);
+      out.push_back(testsupport::joy_axis(pad, pick(3), pick(3), pos));
+      counts["joystick axis"]++;
+    } else {
+      const ALLEGRO_EVENT_TYPE type = chance(2) ? ALLEGRO_EVENT_JOYSTICK_BUTTON_DOWN : ALLEGRO_EVENT_JOYSTICK_BUTTON_UP;
+      out.push_back(testsupport::joy_button(type, pad, pick(16)));
+      counts["joystick button"]++;
+    }
+  }
+
+  std::mt19937 gen;
+  testsupport::FakeJoysticks& joysticks;
+  std::set<int> held;
+  std::vector<ALLEGRO_JOYSTICK*> pads;
+  std::vector<bool> plugged;
+  long last_window_switch = -kTicksWindowed;
+};
+
+// Which screen a tick ran on, for the summary.
+std::string screen_of(Application& app) {
+  if (app.get_dialog()) return "quit dialog";
+  RootMenu* menu = app.get_menu();
+  switch (app.get_state()) {
+    case STATE_GAME:
+      return "play";
+    case STATE_MENU:
+      if (auto* m = dynamic_cast<MainMenu*>(menu)) return m->get_dialog() ? "main menu dialog" : "main menu";
+      if (auto* m = dynamic_cast<OptionsKeyboardMenu*>(menu))
+        return m->get_dialog() ? "keyboard menu dialog" : "keyboard menu";
+      if (auto* m = dynamic_cast<OptionsJoystickMenu*>(menu))
+        return m->get_dialog() ? "joystick menu dialog" : "joystick menu";
+      return "other menu";
+    case STATE_QUIT:
+      return "quitting";
+    default:
+      return "between screens";
+  }
+}
+
+class Soak : public AppSession {
+ protected:
+  ~Soak() override {
+    // Leave the shared test display as the next test expects it.
+    if (settings.get_fullscreen()) al_set_display_flag(testsupport::test_display(), ALLEGRO_FULLSCREEN_WINDOW, false);
+    ALLEGRO_TRANSFORM identity;
+    al_identity_transform(&identity);
+    al_set_target_backbuffer(testsupport::test_display());
+    al_use_transform(&identity);
+  }
+};
+
+TEST_F(Soak, RandomInputNeitherCrashesTheGameNorLeavesAnythingBehind) {
+  const long ticks = env_number("WIPGAME_SOAK_TICKS", 20000);
+  const unsigned seed = static_cast<unsigned>(env_number("WIPGAME_SOAK_SEED", 1));
+  std::printf("soak: %ld ticks, seed %u (replay: WIPGAME_SOAK_SEED=%u WIPGAME_SOAK_TICKS=%ld)\n", ticks, seed,
+              seed, ticks);
+  std::fflush(stdout);
+  SCOPED_TRACE("WIPGAME_SOAK_SEED=" + std::to_string(seed));
+  std::srand(seed);
+  mount(testsupport::shipped_data_dir());
+  const int fds_before = testsupport::open_fd_count();
+
+  RandomPlayer player(seed, joysticks);
+  std::map<std::string, long> screens;
+  long starts = 0, frames = 0, wipes = 0;
+  for (long t = 0; t < ticks; t++) {
+    if (!app) {
+      start();
+      starts++;
+    }
+    for (ALLEGRO_EVENT& ev : player.events(*app, t)) {
+      send(ev);
+      if (app->done) break;
+    }
+    if (!app->done) {
+      send(testsupport::timer_event());
+      screens[screen_of(*app)]++;
+      if (app->get_transition().isTransfering()) wipes++;
+    }
+    // The event loop ends with the Application; the next run starts afresh.
+    if (app->done) {
+      app.reset();
+      ASSERT_EQ(IPartSystem::topInteract, nullptr) << "tick " << t;
+      ASSERT_EQ(ResourceManager::resMan, nullptr) << "tick " << t;
+      continue;
+    }
+    if (player.draw_now()) {
+      frame();
+      frames++;
+    }
+  }
+  app.reset();
+  EXPECT_EQ(IPartSystem::topInteract, nullptr);
+  EXPECT_EQ(RootMenu::app, nullptr);
+  EXPECT_EQ(testsupport::open_fd_count(), fds_before);
+
+  std::printf("soak: %ld starts, %ld frames, %ld ticks behind a wipe\n", starts, frames, wipes);
+  for (auto& [screen, n] : screens) std::printf("  ticks on %s: %ld\n", screen.c_str(), n);
+  for (auto& [what, n] : player.counts) std::printf("  %s: %ld\n", what.c_str(), n);
+  // The mix reaches the screens it is meant to exercise.
+  EXPECT_GT(starts, 1);
+  for (const char* screen : {"play", "main menu", "quit dialog"}) EXPECT_GT(screens[screen], 0) << screen;
+}
+
+}  // namespace
