@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/allegro_env.h"
+#include "support/memory_use.h"
 
 namespace {
 class AllegroEnvironment : public ::testing::Environment {
@@ -15,5 +16,7 @@ class AllegroEnvironment : public ::testing::Environment {
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::AddGlobalTestEnvironment(new AllegroEnvironment);
-  return RUN_ALL_TESTS();
+  const int result = RUN_ALL_TESTS();
+  testsupport::final_leak_check();
+  return result;
 }

@@ -26,6 +26,7 @@ namespace testsupport {
 long memory_in_use_kb() { return static_cast<long>(__sanitizer_get_current_allocated_bytes() / 1024); }
 const char* memory_measure() { return "live heap (sanitizer build)"; }
 bool leaks_found() { return __lsan_do_recoverable_leak_check() != 0; }
+void final_leak_check() { __lsan_do_leak_check(); }
 #else
 long memory_in_use_kb() {
   // Free blocks that the allocator keeps for reuse (the drawing threads'
@@ -36,6 +37,7 @@ long memory_in_use_kb() {
 }
 const char* memory_measure() { return "resident set size after malloc_trim"; }
 bool leaks_found() { return false; }
+void final_leak_check() {}
 #endif
 
 }  // namespace testsupport

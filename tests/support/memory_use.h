@@ -17,4 +17,11 @@ const char* memory_measure();
 // Without the sanitizer: false.
 bool leaks_found();
 
+// Under LeakSanitizer: the process's final leak check, run now instead of at
+// exit, and fatal if anything leaked. At exit the library and driver threads
+// are being taken down while the check stops them to read their stacks; a
+// thread caught halfway through exiting can crash the checker itself. Called
+// once the tests are done and every thread the tests left is idle.
+void final_leak_check();
+
 }  // namespace testsupport
