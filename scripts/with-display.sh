@@ -34,16 +34,28 @@ fi
 export DISPLAY=":$(head -n1 "$numfile")"
 unset WAYLAND_DISPLAY
 
-openbox >/dev/null 2>&1 &
-wm_pid=$!
+# openbox is started again if it ends before it is up, and what it said is
+# shown if it never comes up.
+wm_log=$(mktemp)
 wm_ready=""
-for _ in $(seq 400); do
-  wmctrl -m >/dev/null 2>&1 && wm_ready=1 && break
-  sleep 0.05
+for attempt in 1 2 3; do
+  openbox >"$wm_log" 2>&1 &
+  wm_pid=$!
+  for _ in $(seq 600); do
+    wmctrl -m >/dev/null 2>&1 && wm_ready=1 && break
+    kill -0 "$wm_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  [ -n "$wm_ready" ] && break
+  kill "$wm_pid" 2>/dev/null || true
+  wait "$wm_pid" 2>/dev/null || true
+  echo "with-display: openbox did not come up (attempt $attempt)" >&2
 done
 if [ -z "$wm_ready" ]; then
-  echo "with-display: openbox did not start" >&2
+  cat "$wm_log" >&2
+  rm -f "$wm_log"
   exit 1
 fi
+rm -f "$wm_log"
 
 "$@"

@@ -2,7 +2,7 @@
 // real key events, leave the number of open files where it was and memory
 // nearly where it was after a warm-up; with the shipped data and with none.
 // Also an hour of play (a shorter stretch here; WIPGAME_PLAY_TICKS sets the
-// length, scripts/endurance.sh runs the hour).
+// length; scripts/soak.sh runs the hour).
 #include <allegro5/allegro.h>
 #include <gtest/gtest.h>
 

@@ -6,16 +6,18 @@
 #include <allegro5/allegro.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
 #include <map>
 #include <random>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "app/session_fixture.h"
+#include "game/game.h"
+#include "game/gamesHandler.h"
 #include "gui/particles.h"
 #include "input/key.h"
 #include "media/resources.h"
@@ -42,8 +44,9 @@ constexpr long kTicksFullScreen = 300;
 const float kAxisPositions[] = {0.0f,  0.05f, -0.05f, 0.4f,  -0.4f,  0.5f,    -0.5f,   0.6f,
                                 -0.6f, 1.0f,  -1.0f,  1.5f,  -1.5f,  1000.0f, -1000.0f};
 
-// Plays the game with random input: each tick a few events, then the timer;
-// a frame now and then.
+// Plays the game with random input: keys are tapped or held for a while and
+// let go again, like a player's, so that the menus see fresh presses; each tick
+// brings a few events, then the timer; a frame now and then.
 class RandomPlayer {
  public:
   RandomPlayer(unsigned seed, testsupport::FakeJoysticks& joysticks) : gen(seed), joysticks(joysticks) {}
@@ -51,8 +54,11 @@ class RandomPlayer {
   // Events before one timer tick.
   std::vector<ALLEGRO_EVENT> events(Application& app, long tick) {
     std::vector<ALLEGRO_EVENT> out;
-    const int n = pick(4);
-    for (int i = 0; i < n; i++) add_event(app, tick, out);
+    release_due_keys(tick, out);
+    if (chance(2)) {
+      const int n = 1 + pick(3);
+      for (int i = 0; i < n; i++) add_event(app, tick, out);
+    }
     return out;
   }
   bool draw_now() { return chance(10); }
@@ -70,80 +76,108 @@ class RandomPlayer {
     return chance(2) ? kb.get_keycode1(slot) : kb.get_keycode2(slot);
   }
 
-  void key_down(int code, std::vector<ALLEGRO_EVENT>& out) {
+  // Mostly taps, some presses of up to a second, now and then a key held for
+  // ten seconds.
+  long hold_ticks() {
+    const int kind = pick(20);
+    if (kind < 14) return 1 + pick(8);
+    if (kind < 19) return 9 + pick(52);
+    return 61 + pick(540);
+  }
+
+  void key_down(int code, long tick, std::vector<ALLEGRO_EVENT>& out) {
     out.push_back(testsupport::key_down(code));
-    held.insert(code);
+    held[code] = tick + hold_ticks();
     counts["key"]++;
   }
 
-  enum Kind { BOUND_KEY, MENU_KEY, QUIT_KEY, OTHER_KEY, KEY_UP, KEY_REPEAT, MOUSE, WINDOW, PLUGGING, JOYSTICK };
+  void release_due_keys(long tick, std::vector<ALLEGRO_EVENT>& out) {
+    for (auto it = held.begin(); it != held.end();) {
+      if (it->second <= tick) {
+        out.push_back(testsupport::key_up(it->first));
+        it = held.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+
+  // Keys that take the player out of play. Pressed as often as any other key
+  // they would end every game within a second or two.
+  bool leaves_play(Application& app, int code) {
+    Keyboard& kb = app.get_keyboard();
+    for (KEY_TYPE slot : {KEY_QUIT, KEY_SELECT}) {
+      if (code == kb.get_keycode1(slot) || code == kb.get_keycode2(slot)) return true;
+    }
+    return code == ALLEGRO_KEY_ESCAPE || code == ALLEGRO_KEY_TAB;
+  }
+
+  enum Kind { BOUND_KEY, MENU_KEY, QUIT_KEY, OTHER_KEY, STRAY_KEY_UP, KEY_REPEAT, MOUSE, WINDOW, PLUGGING, JOYSTICK };
 
   bool may_switch_window(Application& app, long tick) {
     return tick - last_window_switch >= (app.settings->get_fullscreen() ? kTicksFullScreen : kTicksWindowed);
   }
 
   void add_event(Application& app, long tick, std::vector<ALLEGRO_EVENT>& out) {
+    const int arrows[] = {ALLEGRO_KEY_UP, ALLEGRO_KEY_DOWN, ALLEGRO_KEY_LEFT, ALLEGRO_KEY_RIGHT};
     // The main menu's full-screen button switches too: while a switch is not
-    // due, the focus is moved off it before anything can activate it.
+    // due and the focus is on it, only the arrows are pressed, which move the
+    // focus on without activating anything.
     auto* main_menu = dynamic_cast<MainMenu*>(app.get_menu());
     if (app.get_state() == STATE_MENU && main_menu && !main_menu->get_dialog() &&
         main_menu->get_panel().get_used_but() == main_menu->get_button(6)) {
       if (!may_switch_window(app, tick)) {
-        key_down(ALLEGRO_KEY_LEFT, out);
+        if (held.empty()) key_down(arrows[pick(4)], tick, out);
         return;
       }
       last_window_switch = tick;
       counts["window switch due on the menu button"]++;
     }
-    // In the menus any other key activates the focused button; moving the
-    // focus more often lets the player get deeper into them.
-    const bool binding_menu = dynamic_cast<OptionsKeyboardMenu*>(app.get_menu()) ||
-                              dynamic_cast<OptionsJoystickMenu*>(app.get_menu());
-    if (app.get_state() == STATE_MENU && (binding_menu ? !chance(4) : chance(2))) {
-      const int arrows[] = {ALLEGRO_KEY_UP, ALLEGRO_KEY_DOWN, ALLEGRO_KEY_LEFT, ALLEGRO_KEY_RIGHT};
-      key_down(arrows[pick(4)], out);
+    // In the menus any other key activates the focused button or starts a
+    // capture; moving the focus more often lets the player get to every row
+    // and button before leaving.
+    if (app.get_state() == STATE_MENU && !chance(3)) {
+      key_down(arrows[pick(4)], tick, out);
       return;
     }
+    const bool playing = app.get_state() == STATE_GAME && !app.get_dialog();
     // Quitting is rare: every run that ends starts the next one behind a
     // wipe, and wipes are the slowest thing the game draws.
-    static const double weights[] = {18, 14, 1, 8, 25, 4, 8, 6, 4, 12};
+    static const double weights[] = {30, 10, 1, 6, 2, 4, 10, 6, 4, 12};
     std::discrete_distribution<int> kinds(std::begin(weights), std::end(weights));
     switch (kinds(gen)) {
-      case BOUND_KEY:
-        key_down(bound_key(app), out);
+      case BOUND_KEY: {
+        const int code = bound_key(app);
+        if (!playing || !leaves_play(app, code) || chance(15)) key_down(code, tick, out);
         break;
+      }
       case MENU_KEY: {
         const int menu_keys[] = {ALLEGRO_KEY_F1, ALLEGRO_KEY_TAB, ALLEGRO_KEY_ENTER, ALLEGRO_KEY_UP,
                                  ALLEGRO_KEY_DOWN, ALLEGRO_KEY_LEFT, ALLEGRO_KEY_RIGHT};
-        key_down(menu_keys[pick(7)], out);
+        const int code = menu_keys[pick(7)];
+        if (!playing || !leaves_play(app, code) || chance(15)) key_down(code, tick, out);
         break;
       }
       case QUIT_KEY:
-        key_down(ALLEGRO_KEY_ESCAPE, out);
+        if (!playing || chance(20)) key_down(ALLEGRO_KEY_ESCAPE, tick, out);
         break;
       case OTHER_KEY:
         if (may_switch_window(app, tick)) {
           last_window_switch = tick;
-          key_down(app.settings->get_fullscreen() ? ALLEGRO_KEY_F3 : ALLEGRO_KEY_F4, out);
+          key_down(app.settings->get_fullscreen() ? ALLEGRO_KEY_F3 : ALLEGRO_KEY_F4, tick, out);
           counts["window switch with F3 or F4"]++;
         } else {
-          key_down(1 + pick(ALLEGRO_KEY_MAX - 1), out);
+          const int code = 1 + pick(ALLEGRO_KEY_MAX - 1);
+          if (!playing || !leaves_play(app, code)) key_down(code, tick, out);
         }
         break;
-      case KEY_UP:
-        // Keys come up in any order, now and then one that was not down.
-        if (!held.empty() && !chance(8)) {
-          auto it = held.begin();
-          std::advance(it, pick(static_cast<int>(held.size())));
-          out.push_back(testsupport::key_up(*it));
-          held.erase(it);
-        } else {
-          out.push_back(testsupport::key_up(1 + pick(ALLEGRO_KEY_MAX - 1)));
-        }
+      case STRAY_KEY_UP:
+        // A key coming up that was never seen going down.
+        out.push_back(testsupport::key_up(1 + pick(ALLEGRO_KEY_MAX - 1)));
         break;
       case KEY_REPEAT:
         if (!held.empty()) {
-          ALLEGRO_EVENT ev = testsupport::key_event(ALLEGRO_EVENT_KEY_CHAR, *held.begin());
+          ALLEGRO_EVENT ev = testsupport::key_event(ALLEGRO_EVENT_KEY_CHAR, held.begin()->first);
           ev.keyboard.repeat = true;
           out.push_back(ev);
         }
@@ -180,7 +214,7 @@ class RandomPlayer {
   }
 
   void window(std::vector<ALLEGRO_EVENT>& out) {
-    if (chance(20)) {
+    if (chance(100)) {
       out.push_back(testsupport::display_event(ALLEGRO_EVENT_DISPLAY_CLOSE));
       counts["window close"]++;
     } else if (chance(2)) {
@@ -240,7 +274,8 @@ class RandomPlayer {
 
   std::mt19937 gen;
   testsupport::FakeJoysticks& joysticks;
-  std::set<int> held;
+  // Keys down, with the tick each comes up again.
+  std::map<int, long> held;
   std::vector<ALLEGRO_JOYSTICK*> pads;
   std::vector<bool> plugged;
   long last_window_switch = -kTicksWindowed;
@@ -251,8 +286,10 @@ std::string screen_of(Application& app) {
   if (app.get_dialog()) return "quit dialog";
   RootMenu* menu = app.get_menu();
   switch (app.get_state()) {
-    case STATE_GAME:
-      return "play";
+    case STATE_GAME: {
+      Game* game = app.get_games() ? app.get_games()->get_game() : nullptr;
+      return game && game->is_edit_mode() ? "editor" : "play";
+    }
     case STATE_MENU:
       if (auto* m = dynamic_cast<MainMenu*>(menu)) return m->get_dialog() ? "main menu dialog" : "main menu";
       if (auto* m = dynamic_cast<OptionsKeyboardMenu*>(menu))
@@ -291,9 +328,12 @@ TEST_F(Soak, RandomInputNeitherCrashesTheGameNorLeavesAnythingBehind) {
   const int fds_before = testsupport::open_fd_count();
 
   RandomPlayer player(seed, joysticks);
+  // Ticks and wall time (logic and frames) per screen, for the summary.
   std::map<std::string, long> screens;
+  std::map<std::string, double> seconds;
   long starts = 0, frames = 0, wipes = 0;
   for (long t = 0; t < ticks; t++) {
+    const auto tick_start = std::chrono::steady_clock::now();
     if (!app) {
       start();
       starts++;
@@ -302,9 +342,11 @@ TEST_F(Soak, RandomInputNeitherCrashesTheGameNorLeavesAnythingBehind) {
       send(ev);
       if (app->done) break;
     }
+    std::string screen = "quitting";
     if (!app->done) {
       send(testsupport::timer_event());
-      screens[screen_of(*app)]++;
+      screen = screen_of(*app);
+      screens[screen]++;
       if (app->get_transition().isTransfering()) wipes++;
     }
     // The event loop ends with the Application; the next run starts afresh.
@@ -312,12 +354,11 @@ TEST_F(Soak, RandomInputNeitherCrashesTheGameNorLeavesAnythingBehind) {
       app.reset();
       ASSERT_EQ(IPartSystem::topInteract, nullptr) << "tick " << t;
       ASSERT_EQ(ResourceManager::resMan, nullptr) << "tick " << t;
-      continue;
-    }
-    if (player.draw_now()) {
+    } else if (player.draw_now()) {
       frame();
       frames++;
     }
+    seconds[screen] += std::chrono::duration<double>(std::chrono::steady_clock::now() - tick_start).count();
   }
   app.reset();
   EXPECT_EQ(IPartSystem::topInteract, nullptr);
@@ -325,11 +366,13 @@ TEST_F(Soak, RandomInputNeitherCrashesTheGameNorLeavesAnythingBehind) {
   EXPECT_EQ(testsupport::open_fd_count(), fds_before);
 
   std::printf("soak: %ld starts, %ld frames, %ld ticks behind a wipe\n", starts, frames, wipes);
-  for (auto& [screen, n] : screens) std::printf("  ticks on %s: %ld\n", screen.c_str(), n);
+  for (auto& [screen, n] : screens)
+    std::printf("  ticks on %s: %ld (%.1f s)\n", screen.c_str(), n, seconds[screen]);
   for (auto& [what, n] : player.counts) std::printf("  %s: %ld\n", what.c_str(), n);
   // The mix reaches the screens it is meant to exercise.
   EXPECT_GT(starts, 1);
-  for (const char* screen : {"play", "main menu", "quit dialog"}) EXPECT_GT(screens[screen], 0) << screen;
+  for (const char* screen : {"play", "editor", "main menu", "keyboard menu", "quit dialog"})
+    EXPECT_GT(screens[screen], 0) << screen;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -122,6 +123,8 @@ struct WayOut {
   const char* name;
   std::vector<std::string> steps;
 };
+// Test listings show the name, not the bytes.
+void PrintTo(const WayOut& way, std::ostream* os) { *os << way.name; }
 
 class WipgameWayOut : public ::testing::TestWithParam<WayOut> {};
 
