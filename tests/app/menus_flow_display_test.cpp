@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/application.h"
+#include "app/session_fixture.h"
 #include "app/configure.h"
 #include "game/gamesHandler.h"
 #include "gui/getfields.h"
@@ -16,9 +17,6 @@
 #include "menus/OptionsJoystickMenu.h"
 #include "menus/OptionsKeyboardMenu.h"
 #include "menus/mainMenu.h"
-#include "support/allegro_env.h"
-#include "support/events.h"
-#include "support/fake_joysticks.h"
 
 namespace {
 
@@ -26,35 +24,10 @@ using testsupport::joy_button;
 using testsupport::key_down;
 using testsupport::key_up;
 
-class MenusFlow : public ::testing::Test {
+class MenusFlow : public AppSession {
  protected:
-  MenusFlow() : mount(testsupport::shipped_data_dir()) {
-    JoystickDevices::install(&joysticks);
-    al_set_target_backbuffer(testsupport::test_display());
-  }
-  ~MenusFlow() override {
-    app.reset();
-    al_set_target_backbuffer(testsupport::test_display());
-    JoystickDevices::install(nullptr);
-  }
+  MenusFlow() { mount(testsupport::shipped_data_dir()); }
 
-  void start() { app = std::make_unique<Application>(testsupport::test_display(), &settings); }
-  void send(ALLEGRO_EVENT ev) { app->update(&ev); }
-  // A timer event followed by a frame, as the event loop runs them.
-  void tick() {
-    send(testsupport::timer_event());
-    app->draw();
-  }
-  void ticks(int n) {
-    for (int i = 0; i < n; ++i) tick();
-  }
-  // The key goes down on one tick and up on the next.
-  void tap(int keycode) {
-    send(key_down(keycode));
-    tick();
-    send(key_up(keycode));
-    tick();
-  }
   // Starts the program and plays until the opening wipe is over.
   void start_playing() {
     start();
@@ -73,13 +46,7 @@ class MenusFlow : public ::testing::Test {
   MainMenu* main_menu() { return dynamic_cast<MainMenu*>(app->get_menu()); }
   OptionsKeyboardMenu* keyboard_menu() { return dynamic_cast<OptionsKeyboardMenu*>(app->get_menu()); }
   OptionsJoystickMenu* joystick_menu() { return dynamic_cast<OptionsJoystickMenu*>(app->get_menu()); }
-  int focused_id() { return app->get_menu()->get_panel().get_used_but()->get_id(); }
   Game* game() { return app->get_games()->get_game(); }
-
-  testsupport::Mount mount;
-  testsupport::FakeJoysticks joysticks;
-  Settings settings;
-  std::unique_ptr<Application> app;
 };
 
 TEST_F(MenusFlow, SelectInPlayShowsTheMainMenuOnTheNextTickWithTheGameFrozen) {

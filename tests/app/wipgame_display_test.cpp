@@ -1,7 +1,6 @@
 // The real game binary, started the way a player starts it.
-#include <gtest/gtest.h>
-
 #include <allegro5/allegro.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -17,18 +16,8 @@
 
 namespace {
 
-std::string quoted(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using testsupport::read_file;
+using testsupport::shell_quoted;
 
 struct GameRun {
   std::string out, err, title, size, rc;
@@ -39,9 +28,9 @@ struct GameRun {
 // the run leaves behind goes to outdir.
 GameRun play(const std::string& workdir, const std::string& outdir, const std::string& actions = "") {
   const std::string here = std::string(WIPGAME_SOURCE_DIR) + "/tests/app/";
-  std::string cmd = quoted(here + "play_on_private_display.sh") + " " + quoted(WIPGAME_BINARY) + " " +
-                    quoted(workdir) + " " + quoted(outdir);
-  if (!actions.empty()) cmd += " " + quoted(here + actions);
+  std::string cmd = shell_quoted(here + "play_on_private_display.sh") + " " + shell_quoted(WIPGAME_BINARY) + " " +
+                    shell_quoted(workdir) + " " + shell_quoted(outdir);
+  if (!actions.empty()) cmd += " " + shell_quoted(here + actions);
   int status = std::system(cmd.c_str());
   EXPECT_EQ(status, 0) << cmd;
   return GameRun{read_file(outdir + "/stdout"), read_file(outdir + "/stderr"), read_file(outdir + "/title"),
@@ -230,18 +219,18 @@ TEST_P(MissingFolders, AreReportedAndTheGameStillOpensAndEndsCleanly) {
   EXPECT_EQ(run.rc, "0\n") << "stderr: " << run.err;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Wipgame, MissingFolders,
-    ::testing::Values(Folders{"BothEmpty", true, true, ""},
-                      Folders{"NoData", false, true, "failed adding search path\n"},
-                      Folders{"Neither", false, false, "failed adding search path\nfailed adding search path2\n"}),
-    [](const ::testing::TestParamInfo<Folders>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Wipgame, MissingFolders,
+                         ::testing::Values(Folders{"BothEmpty", true, true, ""},
+                                           Folders{"NoData", false, true, "failed adding search path\n"},
+                                           Folders{"Neither", false, false,
+                                                   "failed adding search path\nfailed adding search path2\n"}),
+                         [](const ::testing::TestParamInfo<Folders>& info) { return std::string(info.param.name); });
 
 TEST(Wipgame, WithoutADisplayServerItReportsTheFirstFailingStepAndExitsWithOne) {
   testsupport::TempDir outdir;
   const std::string& d = outdir.path();
-  std::string cmd = "cd " + quoted(d) + " && env -u DISPLAY " + quoted(WIPGAME_BINARY) + " >" +
-                    quoted(d + "/stdout") + " 2>" + quoted(d + "/stderr");
+  std::string cmd = "cd " + shell_quoted(d) + " && env -u DISPLAY " + shell_quoted(WIPGAME_BINARY) + " >" +
+                    shell_quoted(d + "/stdout") + " 2>" + shell_quoted(d + "/stderr");
   int status = std::system(cmd.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);

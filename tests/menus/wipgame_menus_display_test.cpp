@@ -15,18 +15,8 @@
 
 namespace {
 
-std::string quoted(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using testsupport::read_file;
+using testsupport::shell_quoted;
 
 struct Drive {
   testsupport::TempDir out;
@@ -36,9 +26,10 @@ struct Drive {
 
 // Runs the game from the repository root through the steps of drive_game.sh.
 void drive(Drive& d, const std::vector<std::string>& steps) {
-  std::string cmd = quoted(std::string(WIPGAME_SOURCE_DIR) + "/tests/menus/drive_game.sh") + " " +
-                    quoted(WIPGAME_BINARY) + " " + quoted(WIPGAME_SOURCE_DIR) + " " + quoted(d.out.path());
-  for (const std::string& s : steps) cmd += " " + quoted(s);
+  std::string cmd = shell_quoted(std::string(WIPGAME_SOURCE_DIR) + "/tests/menus/drive_game.sh") + " " +
+                    shell_quoted(WIPGAME_BINARY) + " " + shell_quoted(WIPGAME_SOURCE_DIR) + " " +
+                    shell_quoted(d.out.path());
+  for (const std::string& s : steps) cmd += " " + shell_quoted(s);
   EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
   d.stdout_text = read_file(d.out.path() + "/stdout");
   d.stderr_text = read_file(d.out.path() + "/stderr");
@@ -79,14 +70,14 @@ bool bluish(const testsupport::Rgba& c) { return c.b > c.r + 40 && c.b > c.g + 2
 
 // Lower right corners of the main menu's Keyboard, Joystick and Quit buttons,
 // away from labels and glow.
-const int main_menu_spots[][2] = {{130 + 150 - 4, 40 + 100 + 31}, {130 + 320 - 4, 40 + 100 + 31},
-                                  {130 + 320 - 4, 40 + 200 + 31}};
+const int main_menu_spots[][2] = {
+    {130 + 150 - 4, 40 + 100 + 31}, {130 + 320 - 4, 40 + 100 + 31}, {130 + 320 - 4, 40 + 200 + 31}};
 
 TEST(WipgameMenus, TabMenusKeyboardScreenEscapeAndQuitShowTheRightPicturesAndEndWithZero) {
   Drive d;
-  drive(d, {"shot", "play", "key", "Tab", "wait", "1.5", "shot", "menu", "key", "Down", "key", "Return", "wait",
-            "1", "shot", "keyboard", "key", "Escape", "wait", "1.5", "shot", "back", "key", "Down", "key", "Down",
-            "key", "Down", "key", "Return"});
+  drive(d, {"shot", "play",   "key",  "Tab",  "wait", "1.5",      "shot", "menu",   "key",  "Down",
+            "key",  "Return", "wait", "1",    "shot", "keyboard", "key",  "Escape", "wait", "1.5",
+            "shot", "back",   "key",  "Down", "key",  "Down",     "key",  "Down",   "key",  "Return"});
   EXPECT_EQ(d.rc, "0\n") << "stderr: " << d.stderr_text;
   EXPECT_EQ(d.stderr_text, "");
   EXPECT_EQ(d.stdout_text, "");
@@ -135,12 +126,12 @@ TEST_P(WipgameWayOut, EndsWithExitCodeZero) {
   EXPECT_EQ(d.stderr_text, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Wipgame, WipgameWayOut,
-    ::testing::Values(WayOut{"EscapeInTheMainMenu", {"key", "Tab", "wait", "1.5", "key", "Escape"}},
-                      WayOut{"OkInQuitGame", {"key", "Escape", "wait", "0.6", "key", "Return"}},
-                      WayOut{"OkInQuitWithoutSaving", {"close", "wait", "0.6", "key", "Return"}},
-                      WayOut{"ClosingTheWindowInAMenu", {"key", "Tab", "wait", "1.5", "close"}}),
-    [](const ::testing::TestParamInfo<WayOut>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Wipgame, WipgameWayOut,
+                         ::testing::Values(WayOut{"EscapeInTheMainMenu",
+                                                  {"key", "Tab", "wait", "1.5", "key", "Escape"}},
+                                           WayOut{"OkInQuitGame", {"key", "Escape", "wait", "0.6", "key", "Return"}},
+                                           WayOut{"OkInQuitWithoutSaving", {"close", "wait", "0.6", "key", "Return"}},
+                                           WayOut{"ClosingTheWindowInAMenu", {"key", "Tab", "wait", "1.5", "close"}}),
+                         [](const ::testing::TestParamInfo<WayOut>& info) { return std::string(info.param.name); });
 
 }  // namespace

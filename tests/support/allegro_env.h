@@ -59,4 +59,9 @@ int open_fd_count();
 // Resident set size of this process in kB.
 long resident_kb();
 
+// A whole file's bytes; empty if it cannot be read.
+std::string read_file(const std::string& path);
+// The text in single quotes for the shell, quotes inside escaped.
+std::string shell_quoted(const std::string& text);
+
 }  // namespace testsupport
