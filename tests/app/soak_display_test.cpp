@@ -127,7 +127,7 @@ class RandomPlayer {
     if (app.get_state() == STATE_MENU && main_menu && !main_menu->get_dialog() &&
         main_menu->get_panel().get_used_but() == main_menu->get_button(6)) {
       if (!may_switch_window(app, tick)) {
-        if (held.empty()) key_down(arrows[pick(4)], tick, out);
+        key_down(arrows[pick(4)], tick, out);
         return;
       }
       last_window_switch = tick;
