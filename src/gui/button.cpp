@@ -67,6 +67,14 @@ bool IButton::follow_first(std::initializer_list<Direction> directions) {
   return false;
 }
 
+bool IButton::field_navigation(ActionManager& am) {
+  if (am.quit()) return true;
+  if (follow_first({{am.UP(), adj_up}, {am.DOWN(), adj_down}, {am.LEFT(), adj_left}, {am.RIGHT(), adj_right}})) {
+    return true;
+  }
+  return am.SELECT();
+}
+
 void IButton::ol_to_coords(IButton* b, double f, double& ox, double& oy) {
   const double a = b->w - 32;
   const double c = b->h - 32;

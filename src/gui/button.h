@@ -65,6 +65,11 @@ class IButton {
   // direction without a neighbour ends the search without a move. True when
   // some direction was pressed.
   bool follow_first(std::initializer_list<Direction> directions);
+  // What a binding field does with the menu keys while it is not capturing:
+  // the quit key does nothing, a direction (up, down, left, right, the first
+  // pressed) moves the focus, select does nothing. True when one of them took
+  // the tick.
+  bool field_navigation(ActionManager& am);
   // The standing ring: particle i is pulled to the fraction i/n of the
   // outline, shifted right by shift pixels.
   void pull_standing_ring(int shift);

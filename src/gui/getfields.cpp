@@ -91,11 +91,7 @@ int IGetKey::use(ActionManager& am, Keyboard& kb) {
     capturing = false;
     return id;
   }
-  if (am.quit()) return 0;
-  if (follow_first({{am.UP(), adj_up}, {am.DOWN(), adj_down}, {am.LEFT(), adj_left}, {am.RIGHT(), adj_right}})) {
-    return 0;
-  }
-  if (am.SELECT()) return 0;
+  if (field_navigation(am)) return 0;
   // The press that starts capturing is not captured itself: pressed() holds
   // on its first tick only, and the panel's lock covers the ticks after.
   if (am.ANY()) capturing = true;
@@ -193,11 +189,7 @@ int IGetJoy::use(ActionManager& am, Keyboard& kb) {
     capturing = false;
     return id;
   }
-  if (am.quit()) return 0;
-  if (follow_first({{am.UP(), adj_up}, {am.DOWN(), adj_down}, {am.LEFT(), adj_left}, {am.RIGHT(), adj_right}})) {
-    return 0;
-  }
-  if (am.SELECT()) return 0;
+  if (field_navigation(am)) return 0;
   if (am.ANY() && plugged) capturing = true;
   return 0;
 }
