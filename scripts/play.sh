@@ -27,10 +27,28 @@ shot="$root/out/screenshot.png"
 mkdir -p "$root/out"
 "$root/scripts/with-display.sh" bash -c '
   "$1" & pid=$!
-  sleep 4
+  sleep 2
   win=$(xdotool search --name "Tarnwick'"'"'s WIP Game Title" | head -n1)
+  # The view scrolls on: a player left standing drifts out of it. Run right
+  # for a moment, jumping as the key is let go.
+  if [ -n "$win" ]; then
+    xdotool windowactivate --sync "$win" 2>/dev/null || true
+    xdotool keydown Right; sleep 1.5; xdotool key Up; xdotool keyup Right
+  fi
+  sleep 0.2
   import -window "${win:-root}" "$2"
-  wmctrl -c "Tarnwick'"'"'s WIP Game Title" || kill "$pid"
-  wait "$pid"
+  # Closing the window in play asks "Quit without saving?" with OK focused.
+  wmctrl -c "Tarnwick'"'"'s WIP Game Title" || true
+  sleep 1
+  if [ -n "$win" ] && kill -0 "$pid" 2>/dev/null; then
+    xdotool windowactivate --sync "$win" 2>/dev/null || true
+    xdotool keydown Return; sleep 0.1; xdotool keyup Return
+  fi
+  for _ in $(seq 50); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" || true
 ' _ "$build/wipgame" "$shot"
-echo "no desktop display: played 4 seconds under a virtual display; the window is saved in $shot"
+echo "no desktop display: played a few seconds under a virtual display; the window is saved in $shot"
