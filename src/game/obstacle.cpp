@@ -73,9 +73,10 @@ void Obstacle::draw_one_by_one(Obstacle* const* list, int n, int dx, int dy) {
 }
 
 void Obstacle::draw_batched(Obstacle* const* list, int n, int dx, int dy) {
-  std::vector<ALLEGRO_VERTEX> run;
-  run.reserve(static_cast<size_t>(n) * 6);
-  auto flush = [&run] {
+  // Every frame refills it; keeping it spares an allocation per frame.
+  static std::vector<ALLEGRO_VERTEX> run;
+  run.clear();
+  auto flush = [] {
     if (!run.empty())
       al_draw_prim(run.data(), nullptr, nullptr, 0, static_cast<int>(run.size()), ALLEGRO_PRIM_TRIANGLE_LIST);
     run.clear();

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "support/allegro_env.h"
+#include "support/pictures.h"
 
 namespace {
 
@@ -104,14 +105,7 @@ void compose_one_by_one(ALLEGRO_BITMAP* dst, ALLEGRO_BITMAP* old, ALLEGRO_BITMAP
   ALLEGRO_BITMAP* target = al_get_target_bitmap();
   al_set_target_bitmap(dst);
   al_draw_bitmap(old, 0, 0, 0);
-  for (int y = 0; y < kH; y++) {
-    int f = alpha - 255 * y / kH;
-    if (f <= 0) continue;
-    if (f >= 255)
-      al_draw_bitmap_region(src, 0, y, kW, 1, 0, y, 0);
-    else
-      al_draw_tinted_bitmap_region(src, al_map_rgba(255, 255, 255, f), 0, y, kW, 1, 0, y, 0);
-  }
+  draw_wipe_rows(src, alpha, kW, kH);
   al_set_target_bitmap(target);
 }
 
@@ -127,16 +121,8 @@ TEST(Transition, HeldRowDrawingGivesTheSamePixelsAsDrawingOneByOne) {
   for (int step = 1; step <= 3; step++) {
     t.transfer(src);
     compose_one_by_one(ref, old, src, step * 255 / 4);
-    al_lock_bitmap(t.get(), ALLEGRO_PIXEL_FORMAT_ANY, ALLEGRO_LOCK_READONLY);
-    al_lock_bitmap(ref, ALLEGRO_PIXEL_FORMAT_ANY, ALLEGRO_LOCK_READONLY);
-    int differing = 0;
-    for (int y = 0; y < kH; y++)
-      for (int x = 0; x < kW; x++) {
-        testsupport::Rgba a = pixel(t.get(), x, y), b = pixel(ref, x, y);
-        if (a.r != b.r || a.g != b.g || a.b != b.b || a.a != b.a) differing++;
-      }
-    al_unlock_bitmap(ref);
-    al_unlock_bitmap(t.get());
+    const int differing =
+        testsupport::compare_pictures(testsupport::all_pixels(t.get()), testsupport::all_pixels(ref)).pixels;
     EXPECT_EQ(differing, 0) << "step " << step;
     if (differing) {
       testsupport::save_picture(t.get(), "transition_held");

@@ -7,8 +7,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -20,8 +18,12 @@
 #include "media/resources.h"
 #include "support/allegro_env.h"
 #include "support/events.h"
+#include "support/pictures.h"
 #include "support/pixel_count.h"
 
+using testsupport::all_pixels;
+using testsupport::compare_pictures;
+using testsupport::PictureDiff;
 using testsupport::count_pixels;
 
 class GuiTest : public ::testing::Test {
@@ -90,37 +92,6 @@ class GuiTest : public ::testing::Test {
   std::unique_ptr<IPartSystem> psys;
   ALLEGRO_BITMAP* picture = nullptr;
 };
-
-// Every pixel of bmp, row by row, as 8-bit RGBA words.
-inline std::vector<uint32_t> all_pixels(ALLEGRO_BITMAP* bmp) {
-  const int w = al_get_bitmap_width(bmp), h = al_get_bitmap_height(bmp);
-  std::vector<uint32_t> out(size_t(w) * h);
-  ALLEGRO_LOCKED_REGION* lr = al_lock_bitmap(bmp, ALLEGRO_PIXEL_FORMAT_ABGR_8888, ALLEGRO_LOCK_READONLY);
-  for (int y = 0; y < h; ++y) {
-    std::memcpy(&out[size_t(y) * w], static_cast<const char*>(lr->data) + y * lr->pitch, size_t(w) * 4);
-  }
-  al_unlock_bitmap(bmp);
-  return out;
-}
-
-// Where two pictures of equal size differ, with the largest difference of
-// one component, for a readable failure message.
-struct PictureDiff {
-  int pixels = 0;
-  int largest = 0;
-};
-inline PictureDiff compare_pictures(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
-  PictureDiff d;
-  for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
-    if (a[i] == b[i]) continue;
-    ++d.pixels;
-    for (int shift = 0; shift < 32; shift += 8) {
-      const int ca = (a[i] >> shift) & 0xff, cb = (b[i] >> shift) & 0xff;
-      if (std::abs(ca - cb) > d.largest) d.largest = std::abs(ca - cb);
-    }
-  }
-  return d;
-}
 
 // The largest distance of particle i from its resting point, the fraction i/n
 // of b's outline shifted right by shift pixels, in panel coordinates.
