@@ -54,6 +54,14 @@ const char* JoystickDevices::button_name(ALLEGRO_JOYSTICK* joy, int button) {
   return al_get_joystick_button_name(joy, button);
 }
 
+const char* JoystickDevices::name(ALLEGRO_JOYSTICK* joy) { return al_get_joystick_name(joy); }
+
+int JoystickDevices::num_sticks(ALLEGRO_JOYSTICK* joy) { return al_get_joystick_num_sticks(joy); }
+
+int JoystickDevices::num_axes(ALLEGRO_JOYSTICK* joy, int stick) { return al_get_joystick_num_axes(joy, stick); }
+
+int JoystickDevices::num_buttons(ALLEGRO_JOYSTICK* joy) { return al_get_joystick_num_buttons(joy); }
+
 JoystickDevices& JoystickDevices::current() { return *installed_devices; }
 
 void JoystickDevices::install(JoystickDevices* devices) {

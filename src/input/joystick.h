@@ -41,6 +41,11 @@ class JoystickDevices {
   virtual bool active(ALLEGRO_JOYSTICK* joy);
   virtual const char* stick_name(ALLEGRO_JOYSTICK* joy, int stick);
   virtual const char* button_name(ALLEGRO_JOYSTICK* joy, int button);
+  // What a recording keeps of a device, so a replay can simulate it.
+  virtual const char* name(ALLEGRO_JOYSTICK* joy);
+  virtual int num_sticks(ALLEGRO_JOYSTICK* joy);
+  virtual int num_axes(ALLEGRO_JOYSTICK* joy, int stick);
+  virtual int num_buttons(ALLEGRO_JOYSTICK* joy);
 
   // The devices in use; never null.
   static JoystickDevices& current();
