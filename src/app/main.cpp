@@ -134,6 +134,14 @@ bool save_frame(Application& app, ALLEGRO_BITMAP*& frame, const std::string& dir
 
 int prepare_run(const RunOptions& options, RunPlan& plan) {
   plan.options = options;
+  auto refuse = [](const char* why) {
+    std::fprintf(stderr, "wipgame: %s\n", why);
+    return 2;
+  };
+  if (!options.record.empty() && !options.replay.empty()) return refuse("--record and --replay exclude each other");
+  if (options.replay.empty() && options.fast) return refuse("--fast needs --replay");
+  if (options.replay.empty() && !options.frames.empty()) return refuse("--frames needs --replay");
+  if (options.every < 1) return refuse("--every needs a number of ticks of at least 1");
   if (!options.replay.empty()) {
     plan.recording = std::make_unique<replay::Recording>();
     std::string error;

@@ -329,6 +329,8 @@ void ReplayFeed::check(int n) {
   if (done) {
     if (rec.has_end && rec.end_done && n == rec.end_tick) {
       decide(Matched, "replay: " + std::to_string(n) + " ticks matched");
+    } else if (rec.has_end && n == rec.end_tick) {
+      decide(Diverged, "replay: diverged at tick " + std::to_string(n) + " (the game ended; the recorded one went on)");
     } else {
       decide(Diverged, "replay: diverged at tick " + std::to_string(n) + " (the game ended; the recording goes on" +
                            (rec.has_end ? " to tick " + std::to_string(rec.end_tick) : "") + ")");

@@ -223,14 +223,24 @@ TEST(ReplayFormat, PrepareRunRefusesWhatItCannotUseWithExitCodeTwo) {
     RunOptions options;
     const char* says;
   };
-  RunOptions missing, bad, record_nowhere;
+  RunOptions missing, bad, record_nowhere, both, fast_alone, frames_alone, every_zero;
   missing.replay = dir.path() + "/none.rec";
   bad.replay = dir.path() + "/bad.rec";
   record_nowhere.record = dir.path() + "/no/such/folder/run.rec";
+  both.record = dir.path() + "/new.rec";
+  both.replay = dir.path() + "/bad.rec";
+  fast_alone.fast = true;
+  frames_alone.frames = dir.path();
+  every_zero.replay = both.replay;
+  every_zero.every = 0;
   const Case cases[] = {
       {"missing", missing, "none.rec:0: cannot open"},
       {"malformed", bad, "bad.rec:3: bad display width '0'"},
       {"recording into a missing folder", record_nowhere, "cannot create"},
+      {"recording a replay", both, "--record and --replay exclude each other"},
+      {"fast without a replay", fast_alone, "--fast needs --replay"},
+      {"frames without a replay", frames_alone, "--frames needs --replay"},
+      {"no ticks between frames", every_zero, "--every needs"},
   };
   for (const Case& c : cases) {
     RunPlan plan;
