@@ -125,7 +125,7 @@ TEST_F(Replay, ChangedRecordingsDivergeOrAreCut) {
        }(), 3, "replay: diverged at tick 240 ("},
       {"the key that opens the menu removed", without([&](const std::string& l) { return starts(l, "tick 260 "); }),
        3, "replay: diverged at tick 300 ("},
-      {"the key captured changed", [&] {
+      {"another key pressed in the keyboard menu", [&] {
          std::string t = *recorded;
          t.replace(t.find("tick 400 kd 17 ku 17"), 20, "tick 400 kd 18 ku 18");
          return t;
