@@ -91,6 +91,7 @@ void measure_replay(Assets& assets, Table& table) {
   RunOptions replay;
   replay.replay = path;
   replay.fast = true;
+  replay.game_version = "bench";
   RunPlan again;
   int code = prepare_run(replay, again);
   const Clock::time_point p0 = Clock::now();
