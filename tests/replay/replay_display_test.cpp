@@ -3,6 +3,7 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <chrono>
 #include <sstream>
 
 #include "replay/session.h"
@@ -149,6 +150,20 @@ TEST_F(Replay, ChangedRecordingsDivergeOrAreCut) {
     EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << c.what << ": " << o.err;
     EXPECT_EQ(o.out.find("matched"), std::string::npos) << c.what;
   }
+}
+
+// Without --fast a replay goes at the game's pace, one tick per timer tick:
+// 120 ticks cannot take less than two seconds.
+TEST_F(Replay, WithoutFastTheTimerSetsThePace) {
+  const std::string path = dir->path() + "/short.rec";
+  ASSERT_EQ(session.record(path, 120, varied_session, false).code, 0);
+  EXPECT_NE(read_file(path).find("end 120 stopped"), std::string::npos);
+  const auto start = std::chrono::steady_clock::now();
+  const Outcome o = session.replay(path, "", 60, false);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(o.code, 0) << o.err;
+  EXPECT_EQ(o.out, "replay: 120 ticks matched\n");
+  EXPECT_GE(seconds, 119.0 / 60.0);
 }
 
 TEST_F(Replay, SavedFramesAreTheSameOnEveryReplay) {

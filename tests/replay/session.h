@@ -89,12 +89,13 @@ class ReplaySession {
     return o;
   }
 
-  // Replays path as `wipgame --replay path` does (fast unless told otherwise).
-  Outcome replay(const std::string& path, const std::string& frames = "", int every = 60) {
+  // Replays path as `wipgame --replay path --fast` does; without fast, paced
+  // by a real 60 Hz timer on the queue.
+  Outcome replay(const std::string& path, const std::string& frames = "", int every = 60, bool fast = true) {
     plain_window();
     RunOptions o;
     o.replay = path;
-    o.fast = true;
+    o.fast = fast;
     o.frames = frames;
     o.every = every;
     o.game_version = "test";
@@ -103,8 +104,15 @@ class ReplaySession {
       const int code = prepare_run(o, plan);
       if (code != 0) return code;
       Settings settings;
-      Assets assets{test_display(), queue, nullptr, &settings};
-      return run(assets, plan);
+      ALLEGRO_TIMER* timer = fast ? nullptr : al_create_timer(1.0 / 60.0);
+      if (timer) {
+        al_register_event_source(queue, al_get_timer_event_source(timer));
+        al_start_timer(timer);
+      }
+      Assets assets{test_display(), queue, timer, &settings};
+      const int result = run(assets, plan);
+      if (timer) al_destroy_timer(timer);
+      return result;
     });
   }
 
