@@ -21,7 +21,7 @@ constexpr int kTicks = 36000;
 // no frames drawn, as the game draws none that nobody sees.
 class ScriptFeed : public replay::LiveFeed {
  public:
-  explicit ScriptFeed(std::unique_ptr<replay::Writer> out) : LiveFeed(nullptr, std::move(out), "bench", 640, 360) {}
+  explicit ScriptFeed(std::unique_ptr<replay::Writer> out) : LiveFeed(nullptr, std::move(out), "bench", 640, 360, false) {}
 
   bool next(ALLEGRO_EVENT& ev) override {
     if (queued.empty()) {

@@ -181,13 +181,20 @@ int run(Assets& assets, RunPlan& plan) {
   } else {
     feed = std::make_unique<replay::LiveFeed>(assets.queue, std::move(plan.recorder), o.game_version,
                                               al_get_display_width(assets.display),
-                                              al_get_display_height(assets.display));
+                                              al_get_display_height(assets.display),
+                                              assets.settings->get_fullscreen());
   }
   return run_feed(assets, *feed, o.frames);
 }
 
 int run_feed(Assets& assets, replay::Feed& feed, const std::string& frames_dir) {
   feed.start();
+  // A replay starts the window as the recorded run did.
+  const bool full = feed.fullscreen_at_start(assets.settings->get_fullscreen());
+  if (full != assets.settings->get_fullscreen()) {
+    assets.settings->set_fullscreen(full);
+    al_set_display_flag(assets.display, ALLEGRO_FULLSCREEN_WINDOW, full);
+  }
   int code = 0;
   {
     Application app(assets.display, assets.settings);
@@ -199,6 +206,7 @@ int run_feed(Assets& assets, replay::Feed& feed, const std::string& frames_dir) 
       w = app.get_fit_w();
       h = app.get_fit_h();
     };
+    probe.fit_again = [&app] { app.fullscreen(app.settings->get_fullscreen()); };
     feed.attach(probe);
     ALLEGRO_BITMAP* frame = nullptr;
     bool frames_ok = true;

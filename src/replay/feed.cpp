@@ -63,19 +63,20 @@ std::string differing(const DigestParts& recorded, const DigestParts& now) {
 // ---------------------------------------------------------------- live
 
 LiveFeed::LiveFeed(ALLEGRO_EVENT_QUEUE* queue, std::unique_ptr<Writer> recorder, std::string game_version,
-                   int display_w, int display_h)
+                   int display_w, int display_h, bool fullscreen)
     : queue(queue),
       out(std::move(recorder)),
       version(std::move(game_version)),
       display_w(display_w),
       display_h(display_h),
+      fullscreen(fullscreen),
       fit_w(display_w),
       fit_h(display_h) {}
 
 void LiveFeed::start() {
   if (!out) return;
   reset_process_state();
-  out->header(version, display_w, display_h);
+  out->header(version, display_w, display_h, fullscreen);
   JoystickDevices& devices = JoystickDevices::current();
   for (int i = 0; i < devices.count(); i++) {
     ALLEGRO_JOYSTICK* joy = devices.get(i);
@@ -305,6 +306,9 @@ void ReplayFeed::start() {
 void ReplayFeed::attach(const GameProbe& probe) {
   Feed::attach(probe);
   if (game.use_display_size) game.use_display_size(rec.display_w, rec.display_h);
+  // A game started in full screen fitted its picture to the display it had
+  // here; the recorded one counts.
+  if (rec.start_fullscreen && game.fit_again) game.fit_again();
   if (last == 0) check(0);
 }
 

@@ -21,6 +21,9 @@ struct GameProbe {
   std::function<void(int, int)> use_display_size;
   // The display size the picture was last fitted to.
   std::function<void(int&, int&)> fit_size;
+  // Fits the picture to the display again (after use_display_size at the
+  // start of a replay in full screen).
+  std::function<void()> fit_again;
 };
 
 // The event source of the main loop. Live play and replay run the same loop:
@@ -34,6 +37,8 @@ class Feed {
   virtual ~Feed() = default;
   // Before the game exists: devices, the rand sequence.
   virtual void start() {}
+  // Whether the game starts in full screen, given what the command line said.
+  virtual bool fullscreen_at_start(bool asked) { return asked; }
   virtual void attach(const GameProbe& probe) { game = probe; }
   // The next event for the game; false when there are no more.
   virtual bool next(ALLEGRO_EVENT& ev) = 0;
@@ -56,7 +61,7 @@ class LiveFeed : public Feed {
   // recorder may be null (plain play); otherwise it is open and the feed
   // writes the whole recording into it.
   LiveFeed(ALLEGRO_EVENT_QUEUE* queue, std::unique_ptr<Writer> recorder, std::string game_version,
-           int display_w, int display_h);
+           int display_w, int display_h, bool fullscreen);
   void start() override;
   bool next(ALLEGRO_EVENT& ev) override;
   void handled(const ALLEGRO_EVENT& ev) override;
@@ -77,6 +82,7 @@ class LiveFeed : public Feed {
   std::string version;
   int display_w;
   int display_h;
+  bool fullscreen;
   int tick = 0;
   int last_digest = -1;
   DigestParts tick_digest;
@@ -107,6 +113,7 @@ class ReplayFeed : public Feed {
   ReplayFeed(Recording recording, std::string name, ALLEGRO_EVENT_QUEUE* queue, ALLEGRO_DISPLAY* display,
              ReplayOptions options);
   void start() override;
+  bool fullscreen_at_start(bool) override { return rec.start_fullscreen; }
   void attach(const GameProbe& probe) override;
   bool next(ALLEGRO_EVENT& ev) override;
   void handled(const ALLEGRO_EVENT& ev) override;

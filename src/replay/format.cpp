@@ -204,11 +204,15 @@ bool Parser::header_line(const std::vector<std::string>& t) {
       stage = 2;
       return true;
     default:
-      if (t[0] != "display" || t.size() != 3) return error("expected 'display WIDTH HEIGHT' on the third line");
+      if (t[0] != "display" || t.size() != 4)
+        return error("expected 'display WIDTH HEIGHT windowed|fullscreen' on the third line");
       if (!number_at(t, 1, 1, kMaxDisplay, "display width", v)) return false;
       if (!number_at(t, 2, 1, kMaxDisplay, "display height", w)) return false;
+      if (t[3] != "windowed" && t[3] != "fullscreen")
+        return error("the display starts 'windowed' or 'fullscreen', not " + quote(t[3]));
       rec.display_w = static_cast<int>(v);
       rec.display_h = static_cast<int>(w);
+      rec.start_fullscreen = t[3] == "fullscreen";
       stage = 3;
       return true;
   }
@@ -551,10 +555,11 @@ void Writer::line(const std::string& text) {
   std::fflush(file);
 }
 
-void Writer::header(const std::string& game_version, int display_w, int display_h) {
+void Writer::header(const std::string& game_version, int display_w, int display_h, bool fullscreen) {
   line(std::string(kMagic) + " " + std::to_string(kFormatVersion));
   line("game " + encode_text(game_version));
-  line("display " + std::to_string(display_w) + " " + std::to_string(display_h));
+  line("display " + std::to_string(display_w) + " " + std::to_string(display_h) +
+       (fullscreen ? " fullscreen" : " windowed"));
 }
 
 void Writer::device(int id, const Device& d) {

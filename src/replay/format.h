@@ -10,7 +10,7 @@
 //
 //   wipgame-replay 1                 format and its version
 //   game VERSION                     the game that made it
-//   display W H                      the display's size at the start
+//   display W H windowed|fullscreen  the display at the start
 //   device ID NAME                   a joystick device, then its
 //   stick ID S AXES NAME             sticks in order (axes per stick)
 //   button ID B NAME                 and buttons in order
@@ -86,6 +86,7 @@ struct Recording {
   std::string game_version;
   int display_w = 0;
   int display_h = 0;
+  bool start_fullscreen = false;
   // Indexed by device id.
   std::vector<Device> devices;
   // Rising ticks.
@@ -124,7 +125,7 @@ class Writer {
   // Creates (or empties) the file; false with a reason in error when it cannot.
   bool open(const std::string& path, std::string& error);
   bool is_open() const { return file != nullptr; }
-  void header(const std::string& game_version, int display_w, int display_h);
+  void header(const std::string& game_version, int display_w, int display_h, bool fullscreen);
   void device(int id, const Device& d);
   void tick(int tick, const std::vector<Event>& events);
   void digest(int tick, const DigestParts& parts);

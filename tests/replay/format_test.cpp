@@ -19,7 +19,7 @@ namespace {
 std::string good_recording() {
   return "wipgame-replay 1\n"
          "game 1.2.3\n"
-         "display 640 360\n"
+         "display 640 360 windowed\n"
          "device 0 Pad%20One\n"
          "stick 0 0 2 Left\n"
          "button 0 0 A\n"
@@ -96,7 +96,7 @@ TEST(ReplayFormat, WhatTheWriterWritesReadsBackTheSame) {
     Writer w;
     std::string error;
     ASSERT_TRUE(w.open(path, error)) << error;
-    w.header("9.9 beta", 1920, 1080);
+    w.header("9.9 beta", 1920, 1080, true);
     w.device(0, pad);
     w.tick(7, events);
     w.digest(7, {{"app", 0xfedcba9876543210ull}, {"player", 1}});
@@ -106,6 +106,7 @@ TEST(ReplayFormat, WhatTheWriterWritesReadsBackTheSame) {
   std::string error;
   ASSERT_TRUE(read_recording(path, r, error)) << error << "\n" << read_file(path);
   EXPECT_EQ(r.game_version, "9.9 beta");
+  EXPECT_TRUE(r.start_fullscreen);
   EXPECT_EQ(r.devices[0].name, pad.name);
   EXPECT_EQ(r.devices[0].sticks[1].name, "-");
   EXPECT_EQ(r.devices[0].buttons[0], "");
@@ -145,7 +146,7 @@ TEST(ReplayFormat, AnEndLineWithoutItsLineEndStillCounts) {
 
 TEST(ReplayFormat, BadFilesAreRefusedWithTheLineAndTheReason) {
   const std::string good = good_recording();
-  const std::string header = "wipgame-replay 1\ngame 1\ndisplay 640 360\n";
+  const std::string header = "wipgame-replay 1\ngame 1\ndisplay 640 360 windowed\n";
   struct Case {
     const char* what;
     std::string text;
@@ -158,6 +159,7 @@ TEST(ReplayFormat, BadFilesAreRefusedWithTheLineAndTheReason) {
       {"other format version", with(good, "wipgame-replay 1", "wipgame-replay 2"), 1,
        "recording format version 2, this game reads version 1"},
       {"header only half", "wipgame-replay 1\ngame 1\n", 2, "the header is incomplete"},
+      {"display in no mode", with(good, "640 360 windowed", "640 360 maximised"), 3, "'windowed' or 'fullscreen'"},
       {"a cut line in the middle", with(good, "size 1920 1080", "size 1920"), 9, "'size' needs 2 numbers"},
       {"tick going backwards", with(good, "tick 5 ", "tick 2 "), 9, "tick 2 does not come after tick 3"},
       {"tick repeated", with(good, "tick 5 ", "tick 3 "), 9, "does not come after"},
@@ -217,7 +219,7 @@ TEST(ReplayFormat, BadFilesAreRefusedWithTheLineAndTheReason) {
 // ends the start with exit code 2 and one line, before any display opens.
 TEST(ReplayFormat, PrepareRunRefusesWhatItCannotUseWithExitCodeTwo) {
   TempDir dir;
-  dir.write_file("bad.rec", "wipgame-replay 1\ngame 1\ndisplay 0 360\n");
+  dir.write_file("bad.rec", "wipgame-replay 1\ngame 1\ndisplay 0 360 windowed\n");
   struct Case {
     const char* what;
     RunOptions options;

@@ -28,7 +28,7 @@ using Script = std::function<void(int tick, std::vector<ALLEGRO_EVENT>& events, 
 class ScriptedFeed : public replay::LiveFeed {
  public:
   ScriptedFeed(std::unique_ptr<replay::Writer> out, int ticks, Script script, FakeJoysticks& pads, bool draw)
-      : LiveFeed(nullptr, std::move(out), "test", 640, 360),
+      : LiveFeed(nullptr, std::move(out), "test", 640, 360, false),
         ticks(ticks),
         script(std::move(script)),
         pads(pads),
