@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <sstream>
 
 #include "replay/session.h"
@@ -47,6 +49,14 @@ class Replay : public ::testing::Test {
     const Outcome o = s.record(dir->path() + "/session.rec", kSessionTicks, varied_session, true);
     recorded = new std::string(read_file(dir->path() + "/session.rec"));
     record_code = o.code;
+    // To look at, or to compare across builds: the digests must not depend
+    // on the compiler's optimisation.
+    if (const char* keep = std::getenv("WIPGAME_KEEP_RECORDING")) {
+      if (std::FILE* f = std::fopen(keep, "w")) {
+        std::fputs(recorded->c_str(), f);
+        std::fclose(f);
+      }
+    }
   }
   static void TearDownTestSuite() {
     delete recorded;
