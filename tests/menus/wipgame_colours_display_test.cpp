@@ -1,0 +1,210 @@
+// What the real game binary shows on screen, in a window and full screen at
+// scale 3: the colours its drawing makes, translucent areas included, read
+// from screenshots and compared with colours worked out from that drawing.
+#include <allegro5/allegro.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "real_game.h"
+#include "support/blend.h"
+
+namespace {
+
+using testsupport::over;
+using testsupport::Rgba;
+using testsupport::Shot;
+
+const Rgba kBlack{0, 0, 0, 255};
+const Rgba kWhite{255, 255, 255, 255};
+const Rgba kCyan{0, 255, 255, 255};
+// The level band, the button faces, the dialogs' body and the capture
+// fields' boxes as the game draws them.
+const Rgba kBand{255, 255, 255, 63};
+const Rgba kButtonFace{200, 0, 55, 120};
+const Rgba kDialogBody{100, 159, 0, 100};
+const Rgba kNameBox{100, 159, 255, 100};
+const Rgba kValueBox{0, 0, 0, 100};
+
+// The menus' background: the shipped tile, mirrored 2x2, its magenta parts
+// see-through onto black.
+class Background {
+ public:
+  Background() : tile(std::string(WIPGAME_SOURCE_DIR) + "/data/gfx/menu/web.bmp") {}
+  bool loaded() const { return tile.loaded(); }
+  Rgba at(int x, int y) const {
+    const int w = tile.width(), h = tile.height();
+    int tx = x % (2 * w), ty = y % (2 * h);
+    if (tx >= w) tx = 2 * w - 1 - tx;
+    if (ty >= h) ty = 2 * h - 1 - ty;
+    const Rgba c = tile.at(tx, ty);
+    if (c.r == 255 && c.g == 0 && c.b == 255) return kBlack;
+    return Rgba{c.r, c.g, c.b, 255};
+  }
+
+ private:
+  Shot tile;
+};
+
+struct Mode {
+  const char* name;
+  bool full;
+};
+void PrintTo(const Mode& m, std::ostream* os) { *os << m.name; }
+
+// The same screens in both modes, each left the way a player leaves it.
+const std::vector<std::string> kScreens = {
+    "key", "Escape", "wait", "1",   "shot", "quit",  "key",  "Escape", "wait", "1",      "key",  "Tab",
+    "wait", "1.5",   "shot", "menu", "key", "Down",  "wait", "0.3",    "key",  "Down",   "wait", "0.3",
+    "key", "Return", "wait", "1",   "shot", "help",  "key",  "Return", "wait", "1",      "key",  "Up",
+    "wait", "0.3",   "key",  "Return", "wait", "1.5", "shot", "keyboard", "key", "Escape", "wait", "1.5",
+    "key", "Escape"};
+
+class WipgameColours : public ::testing::TestWithParam<Mode> {
+ protected:
+  // A logical pixel of the picture in a shot taken at the given scale: the
+  // middle of the block that shows it.
+  static Rgba logical(const Shot& s, int scale, int x, int y) {
+    return s.at(scale * x + (scale - 1) / 2, scale * y + (scale - 1) / 2);
+  }
+
+  // Every listed pixel must read its expected colour within the tolerance;
+  // the first few readings are printed, as a record of what the screen showed.
+  void expect_spots(const Shot& s, int scale, const char* what, const std::vector<std::pair<int, int>>& spots,
+                    const std::function<Rgba(int, int)>& expected, int tolerance) {
+    int wrong = 0, shown = 0;
+    for (const auto& p : spots) {
+      const Rgba seen = logical(s, scale, p.first, p.second);
+      const Rgba want = expected(p.first, p.second);
+      const bool ok = testsupport::same_rgb(seen, want, tolerance);
+      if (!ok) wrong++;
+      if (shown < 2 || (!ok && wrong <= 3)) {
+        std::ostringstream line;
+        line << GetParam().name << ", " << what << " at (" << p.first << ", " << p.second << "): read ";
+        testsupport::print_rgb(line, seen) << ", drawn ";
+        testsupport::print_rgb(line, want);
+        std::cout << line.str() << "\n";
+        shown++;
+      }
+    }
+    EXPECT_EQ(wrong, 0) << what << ": " << wrong << " of " << spots.size() << " pixels off by more than "
+                        << tolerance;
+  }
+
+  static std::vector<std::pair<int, int>> grid(int x0, int y0, int x1, int y1, int step) {
+    std::vector<std::pair<int, int>> spots;
+    for (int y = y0; y <= y1; y += step)
+      for (int x = x0; x <= x1; x += step) spots.emplace_back(x, y);
+    return spots;
+  }
+
+  // The level band in play, away from the player (at the left) and from the
+  // obstacles scrolling in from the right, and the sky above it.
+  void expect_play(const Shot& s, int scale, const char* what) {
+    // Obstacles scroll over the band as the game goes on: a spot may show one
+    // (a colour far from the band's), but most of them show the band itself.
+    const Rgba band = over(kBand, kCyan);
+    int on_band = 0, covered = 0, off = 0;
+    for (const auto& p : grid(120, 60, 480, 300, 40)) {
+      const Rgba seen = logical(s, scale, p.first, p.second);
+      if (testsupport::same_rgb(seen, band, 2)) {
+        if (on_band++ == 0) {
+          std::ostringstream line;
+          line << GetParam().name << ", " << what << " at (" << p.first << ", " << p.second << "): read ";
+          testsupport::print_rgb(line, seen) << ", drawn ";
+          testsupport::print_rgb(line, band);
+          std::cout << line.str() << "\n";
+        }
+      } else if (!testsupport::same_rgb(seen, band, 40)) {
+        covered++;
+      } else {
+        off++;
+        std::cout << GetParam().name << ", " << what << " at (" << p.first << ", " << p.second << ") off: "
+                  << seen.r << " " << seen.g << " " << seen.b << "\n";
+      }
+    }
+    EXPECT_EQ(off, 0) << what;
+    EXPECT_GE(on_band, 3 * (on_band + covered + off) / 4) << what << ": " << covered << " spots covered";
+    expect_spots(s, scale, "sky", grid(0, 10, 630, 40, 30), [](int, int) { return kCyan; }, 0);
+  }
+};
+
+TEST_P(WipgameColours, TranslucentAreasShowTheColoursTheirDrawingMakes) {
+  const Mode& mode = GetParam();
+  const int scale = mode.full ? 3 : 1;
+  std::vector<std::string> steps;
+  if (mode.full) {
+    steps = {"key", "F4", "wait", "2", "shot", "play"};
+  } else {
+    steps = {"shot", "play", "key", "F4", "wait", "2", "shot", "play_full", "key", "F3", "wait", "2", "shot", "play_again"};
+  }
+  steps.insert(steps.end(), kScreens.begin(), kScreens.end());
+  testsupport::Drive d;
+  testsupport::drive(d, steps);
+  EXPECT_EQ(d.rc, "0\n") << "stderr: " << d.stderr_text;
+  EXPECT_EQ(d.stderr_text, "");
+  Background bg;
+  ASSERT_TRUE(bg.loaded());
+
+  auto load = [&](const char* name, int expected_scale) {
+    auto shot = std::make_unique<Shot>(d.shot(name));
+    EXPECT_TRUE(shot->loaded()) << name;
+    if (shot->loaded()) {
+      EXPECT_EQ(shot->width(), 640 * expected_scale) << name;
+    }
+    return shot;
+  };
+
+  {
+    auto play = load("play", scale);
+    if (play->loaded()) expect_play(*play, scale, "band");
+  }
+  if (!mode.full) {
+    auto full = load("play_full", 3);
+    if (full->loaded()) expect_play(*full, 3, "band after F4");
+    auto again = load("play_again", 1);
+    if (again->loaded()) expect_play(*again, 1, "band after F3");
+  }
+
+  // The quit dialog goes straight onto the screen, over the game.
+  auto quit = load("quit", scale);
+  if (quit->loaded())
+    expect_spots(*quit, scale, "quit dialog body", {{216, 131}, {250, 131}},
+                 [](int, int) { return over(kDialogBody, kWhite); }, 4);
+
+  // Bottom right corners of the Keyboard, Joystick and Quit buttons, away from
+  // their labels, their frames and the glow around Continue Game.
+  auto menu = load("menu", scale);
+  if (menu->loaded())
+    expect_spots(*menu, scale, "button face", {{276, 171}, {446, 171}, {446, 271}, {200, 170}, {400, 268}},
+                 [&](int x, int y) { return over(kButtonFace, bg.at(x, y)); }, 4);
+
+  auto help = load("help", scale);
+  if (help->loaded())
+    expect_spots(*help, scale, "help dialog body", {{216, 131}, {150, 131}},
+                 [](int, int) { return over(kDialogBody, kWhite); }, 4);
+
+  // The keyboard menu opens scrolled to Action 1, whose row is centred: the
+  // rows' tops lie at 2 + 40 k. Strips along the bottom of the boxes of two
+  // rows, right of their texts.
+  auto keys = load("keyboard", scale);
+  if (keys->loaded()) {
+    for (int top : {42, 202}) {
+      expect_spots(*keys, scale, "name box", grid(300, top + 26, 384, top + 32, 2),
+                   [&](int x, int y) { return over(kNameBox, bg.at(x, y)); }, 4);
+      expect_spots(*keys, scale, "value box", grid(520, top + 26, 594, top + 32, 2),
+                   [&](int x, int y) { return over(kValueBox, bg.at(x, y)); }, 4);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Wipgame, WipgameColours,
+                         ::testing::Values(Mode{"Window", false}, Mode{"FullScreen", true}),
+                         [](const ::testing::TestParamInfo<Mode>& info) { return std::string(info.param.name); });
+
+}  // namespace
