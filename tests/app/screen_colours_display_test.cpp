@@ -164,7 +164,8 @@ TEST_F(ScreenColours, TheHelpAndQuitDialogsBodiesShowTheirDrawnGreen) {
   step(120);
   DialogMenu* help = main_menu()->get_dialog();
   ASSERT_NE(help, nullptr);
-  const int x = help->get_panel().get_x() + 12, y = help->get_panel().get_y() + help->get_panel().get_h() - 50;
+  // Left of the text's lines' ends, between the last line and OK.
+  const int x = help->get_panel().get_x() + 12, y = help->get_panel().get_y() + help->get_ok()->get_y() - 10;
   EXPECT_TRUE(same_rgb(on_screen(x, y), body, 1)) << on_screen(x, y);
 }
 

@@ -4,11 +4,15 @@
 #include <allegro5/allegro.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "real_game.h"
@@ -59,11 +63,11 @@ void PrintTo(const Mode& m, std::ostream* os) { *os << m.name; }
 
 // The same screens in both modes, each left the way a player leaves it.
 const std::vector<std::string> kScreens = {
-    "key", "Escape", "wait", "1",   "shot", "quit",  "key",  "Escape", "wait", "1",      "key",  "Tab",
-    "wait", "1.5",   "shot", "menu", "key", "Down",  "wait", "0.3",    "key",  "Down",   "wait", "0.3",
-    "key", "Return", "wait", "1",   "shot", "help",  "key",  "Return", "wait", "1",      "key",  "Up",
-    "wait", "0.3",   "key",  "Return", "wait", "1.5", "shot", "keyboard", "key", "Escape", "wait", "1.5",
-    "key", "Escape"};
+    "key",  "Escape", "wait", "1",    "shot", "quit",     "key",  "Escape", "wait", "1",
+    "key",  "Tab",    "wait", "1.5",  "shot", "menu",     "key",  "Down",   "wait", "0.5",
+    "key",  "Return", "wait", "1.5",  "shot", "keyboard", "key",  "Escape", "wait", "1.5",
+    "key",  "Down",   "wait", "0.5",  "key",  "Down",     "wait", "0.5",    "key",  "Return",
+    "wait", "2",      "shot", "help", "key",  "Return",   "wait", "1",      "key",  "Escape"};
 
 class WipgameColours : public ::testing::TestWithParam<Mode> {
  protected:
@@ -146,6 +150,19 @@ TEST_P(WipgameColours, TranslucentAreasShowTheColoursTheirDrawingMakes) {
   steps.insert(steps.end(), kScreens.begin(), kScreens.end());
   testsupport::Drive d;
   testsupport::drive(d, steps);
+  // The shots next to the test's output if it fails, to be looked at.
+  struct KeepShots {
+    const testsupport::Drive& d;
+    const char* mode;
+    ~KeepShots() {
+      if (!::testing::Test::HasFailure()) return;
+      namespace fs = std::filesystem;
+      for (const auto& f : fs::directory_iterator(d.out.path()))
+        if (f.path().extension() == ".png")
+          fs::copy_file(f.path(), fs::current_path() / (std::string("colours_") + mode + "_" + f.path().filename().string()),
+                        fs::copy_options::overwrite_existing);
+    }
+  } keep{d, mode.name};
   EXPECT_EQ(d.rc, "0\n") << "stderr: " << d.stderr_text;
   EXPECT_EQ(d.stderr_text, "");
   Background bg;
@@ -184,10 +201,27 @@ TEST_P(WipgameColours, TranslucentAreasShowTheColoursTheirDrawingMakes) {
     expect_spots(*menu, scale, "button face", {{276, 171}, {446, 171}, {446, 271}, {200, 170}, {400, 268}},
                  [&](int x, int y) { return over(kButtonFace, bg.at(x, y)); }, 4);
 
+  // The help dialog is centred on the screen, its lines of text thin on its
+  // body: most pixels of its middle show the body.
   auto help = load("help", scale);
-  if (help->loaded())
-    expect_spots(*help, scale, "help dialog body", {{216, 131}, {150, 131}},
-                 [](int, int) { return over(kDialogBody, kWhite); }, 4);
+  if (help->loaded()) {
+    std::map<std::tuple<int, int, int>, int> seen;
+    for (int y = 90; y < 270; y += 3)
+      for (int x = 140; x < 500; x += 3) {
+        const Rgba c = logical(*help, scale, x, y);
+        seen[std::make_tuple(c.r, c.g, c.b)]++;
+      }
+    auto most = std::max_element(seen.begin(), seen.end(),
+                                 [](const auto& a, const auto& b) { return a.second < b.second; });
+    const Rgba common{std::get<0>(most->first), std::get<1>(most->first), std::get<2>(most->first), 255};
+    const Rgba body = over(kDialogBody, kWhite);
+    std::ostringstream line;
+    line << mode.name << ", help dialog body (most common colour): read ";
+    testsupport::print_rgb(line, common) << ", drawn ";
+    testsupport::print_rgb(line, body);
+    std::cout << line.str() << "\n";
+    EXPECT_TRUE(testsupport::same_rgb(common, body, 4)) << line.str();
+  }
 
   // The keyboard menu opens scrolled to Action 1, whose row is centred: the
   // rows' tops lie at 2 + 40 k. Strips along the bottom of the boxes of two
