@@ -237,6 +237,70 @@ TEST_P(WipgameColours, TranslucentAreasShowTheColoursTheirDrawingMakes) {
   }
 }
 
+// "Continue Game" wipes the new game in over the main menu, 16 ticks long.
+// Shots taken one after another while it runs catch some of its steps; in
+// each, a column right of the menu's buttons must show, row by row, the mix
+// of the wipe: f / 255 of the game over (255 - f) / 255 of the menu's
+// background, with f = alpha - 255 * y / 360 for the step's alpha.
+TEST(WipgameWipe, HalfWayTheScreenShowsTheWipesMixOfTheTwoPictures) {
+  std::vector<std::string> steps;
+  const int rounds = 3, shots = 6;
+  for (int r = 0; r < rounds; r++) {
+    for (const char* s : {"key", "Tab", "wait", "1.5", "key", "Return"}) steps.push_back(s);
+    for (int i = 0; i < shots; i++) {
+      steps.push_back("shot");
+      steps.push_back("wipe_" + std::to_string(r) + "_" + std::to_string(i));
+    }
+    steps.push_back("wait");
+    steps.push_back("1");
+  }
+  for (const char* s : {"key", "Escape", "wait", "1", "key", "Return"}) steps.push_back(s);
+  testsupport::Drive d;
+  testsupport::drive(d, steps);
+  EXPECT_EQ(d.rc, "0\n") << "stderr: " << d.stderr_text;
+  Background bg;
+  ASSERT_TRUE(bg.loaded());
+
+  // The game's picture where nothing but the sky and the band lies.
+  auto game_at = [](int, int y) { return y >= 52 && y < 308 ? over(kBand, kCyan) : kCyan; };
+  auto largest_difference = [](const Rgba& a, const Rgba& b) {
+    return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+  };
+  int caught = 0;
+  for (int r = 0; r < rounds; r++)
+    for (int i = 0; i < shots; i++) {
+      Shot shot(d.shot("wipe_" + std::to_string(r) + "_" + std::to_string(i)));
+      if (!shot.loaded()) continue;
+      // How far the shot is from the menu alone, from the game alone, and
+      // from the wipe's best-fitting step.
+      int from_old = 0, from_new = 0, best = 1000, best_step = 0;
+      // Step 0 stands for the menu alone, step 16 for the game alone.
+      for (int step = 0; step <= 16; step++) {
+        const int alpha = step * 255 / 16;
+        int worst = 0;
+        for (int y = 0; y < 360; y += 5)
+          for (int x : {628, 634}) {
+            const Rgba below = bg.at(x, y), now = game_at(x, y);
+            const int f = step == 16 ? 255 : std::min(255, alpha - 255 * y / 360);
+            const Rgba want = f <= 0 ? below : over(Rgba{now.r, now.g, now.b, f}, below);
+            worst = std::max(worst, largest_difference(shot.at(x, y), want));
+          }
+        if (step == 0) from_old = worst;
+        if (step == 16) from_new = worst;
+        if (step > 0 && step < 16 && worst < best) {
+          best = worst;
+          best_step = step;
+        }
+      }
+      if (from_old <= 4 || from_new <= 4) continue;  // before or after the wipe
+      caught++;
+      std::cout << "shot " << r << "/" << i << ": closest to step " << best_step << ", off by " << best
+                << " at most (from the menu " << from_old << ", from the game " << from_new << ")\n";
+      EXPECT_LE(best, 4) << "shot " << r << "/" << i;
+    }
+  EXPECT_GT(caught, 0) << "no shot caught the wipe running";
+}
+
 INSTANTIATE_TEST_SUITE_P(Wipgame, WipgameColours,
                          ::testing::Values(Mode{"Window", false}, Mode{"FullScreen", true}),
                          [](const ::testing::TestParamInfo<Mode>& info) { return std::string(info.param.name); });
