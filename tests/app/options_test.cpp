@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -184,6 +186,18 @@ TEST(Options, HelpHasOneLineForEveryOptionWithBothItsNames) {
     EXPECT_NE(help.find("--" + name + " "), std::string::npos) << name;
   for (size_t start = 0, end; (end = help.find('\n', start)) != std::string::npos; start = end + 1)
     EXPECT_LE(end - start, 80u) << help.substr(start, end - start);
+}
+
+TEST(Options, TheManualPageDescribesEveryOption) {
+  std::ifstream in(std::string(WIPGAME_SOURCE_DIR) + "/doc/wipgame.6");
+  ASSERT_TRUE(in) << "doc/wipgame.6";
+  const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // In roff the dashes of an option are written "\-".
+  for (const std::string& name : long_option_names()) {
+    std::string escaped;
+    for (char c : name) escaped += c == '-' ? std::string("\\-") : std::string(1, c);
+    EXPECT_NE(page.find("\\-\\-" + escaped), std::string::npos) << "--" << name;
+  }
 }
 
 }  // namespace
