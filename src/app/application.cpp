@@ -68,8 +68,13 @@ Application::Application(ALLEGRO_DISPLAY* display, Settings* settings)
   games = new GamesHandler(settings);
   create_buffer();
   actions.manage_joysticks();
-  // Not put into use: until the first switch the display draws unscaled.
-  al_identity_transform(&transform);
+  // A window started in full-screen mode is fitted at once; otherwise the
+  // transform is not put into use: until the first switch the display draws
+  // unscaled.
+  if (settings->get_fullscreen())
+    fit_to_display();
+  else
+    al_identity_transform(&transform);
 }
 
 Application::~Application() {
