@@ -9,6 +9,8 @@ packages=(
   liballegro-acodec5-dev liballegro-physfs5-dev libphysfs-dev
   libgtest-dev libgmock-dev libbenchmark-dev libx11-dev libgl-dev
   xvfb xauth openbox xdotool wmctrl x11-utils imagemagick
+  # Packaging and the checks of what gets installed.
+  dpkg-dev file desktop-file-utils appstream lintian man-db
 )
 
 missing=()

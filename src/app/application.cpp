@@ -74,8 +74,13 @@ Application::Application(ALLEGRO_DISPLAY* display, Settings* settings)
   games = new GamesHandler(settings);
   create_buffer();
   actions.manage_joysticks();
-  // Not put into use: until the first switch the display draws unscaled.
-  al_identity_transform(&transform);
+  // A window started in full-screen mode is fitted at once; otherwise the
+  // transform is not put into use: until the first switch the display draws
+  // unscaled.
+  if (settings->get_fullscreen())
+    fit_to_display();
+  else
+    al_identity_transform(&transform);
 }
 
 Application::~Application() {
@@ -252,8 +257,15 @@ void Application::function_keys() {
 void Application::draw() {
   if (done) return;
   ALLEGRO_BITMAP* target = al_get_target_bitmap();
+  int op, src, dst, alpha_op, alpha_src, alpha_dst;
+  al_get_separate_blender(&op, &src, &dst, &alpha_op, &alpha_src, &alpha_dst);
   if (buffer) {
     al_set_target_bitmap(buffer);
+    // The colours blend as always, but the picture's own alpha is combined as
+    // "over" (src + dst * (1 - src alpha)): an opaque picture stays opaque.
+    // Blended as colour, a band of white at alpha 63 would leave the picture
+    // 0.82 opaque there, and the wipe and the screen would show it darkened.
+    al_set_separate_blender(op, src, dst, ALLEGRO_ADD, ALLEGRO_ONE, ALLEGRO_INVERSE_ALPHA);
     switch (state) {
       case STATE_QUIT: {
         ALLEGRO_COLOR white = al_map_rgb(255, 255, 255);
@@ -278,11 +290,15 @@ void Application::draw() {
 
   ALLEGRO_BITMAP* picture = transition.isTransfering() ? transition.get() : buffer;
   if (picture) {
+    // Copied, not blended: the screen shows the picture's colours as they
+    // are. The wipe's composed picture is not opaque where its rows blend.
+    al_set_blender(ALLEGRO_ADD, ALLEGRO_ONE, ALLEGRO_ZERO);
     if (settings->get_fullscreen())
       al_draw_bitmap(picture, offset_x, offset_y, 0);
     else
       al_draw_bitmap(picture, 0, 0, 0);
   }
+  al_set_separate_blender(op, src, dst, alpha_op, alpha_src, alpha_dst);
   // The dialog goes straight onto the display, over the picture and without its offset.
   if (dialog_open) dialog->draw(ticks);
   Joystick::display_msg(font);

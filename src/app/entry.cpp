@@ -1,11 +1,38 @@
-// Process entry: start the library, run the game, take everything down.
-#include "app/main.h"
+// Process entry: read the command line, find the data, start the library, run
+// the game, take everything down.
+#include <cstdio>
+#include <string>
 
-int main() {
+#include "app/datadir.h"
+#include "app/main.h"
+#include "app/options.h"
+
+int main(int argc, char** argv) {
+  const CommandLine line = parse_command_line(argc, argv);
+  if (line.finished) {
+    std::fputs(line.out.c_str(), stdout);
+    std::fputs(line.err.c_str(), stderr);
+    return line.status;
+  }
+
+  std::string datadir = line.options.datadir;
+  if (datadir.empty()) {
+    const DataFolderChoice choice = choose_data_folder(this_process_places());
+    if (choice.folder.empty()) {
+      std::fputs(choice.error.c_str(), stderr);
+      return EXIT_CODE_STARTUP_FAILED;
+    }
+    datadir = choice.folder;
+  }
+  if (line.options.print_datadir) {
+    std::printf("%s\n", datadir.c_str());
+    return EXIT_CODE_OK;
+  }
+
   Assets assets{nullptr, nullptr, nullptr, nullptr};
-  if (!init(assets)) return 1;
-  setup(assets);
+  if (!init(assets, line.options.fullscreen)) return EXIT_CODE_STARTUP_FAILED;
+  setup(assets, datadir);
   run(assets);
   deinit(assets);
-  return 0;
+  return EXIT_CODE_OK;
 }

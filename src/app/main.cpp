@@ -40,7 +40,7 @@ void say(const char* message) {
 
 }  // namespace
 
-bool init(Assets& assets) {
+bool init(Assets& assets, bool fullscreen) {
   if (!al_init()) return fail("failed to initialize allegro!\n");
   if (!al_install_keyboard()) return fail("failed to initialize the keyboard!\n");
   if (!al_install_joystick()) return fail("failed to initialize the joystick!\n");
@@ -50,6 +50,7 @@ bool init(Assets& assets) {
   al_set_new_display_option(ALLEGRO_SAMPLE_BUFFERS, 1, ALLEGRO_SUGGEST);
   al_set_new_display_option(ALLEGRO_SAMPLES, 4, ALLEGRO_SUGGEST);
   assets.settings = new Settings();
+  assets.settings->set_fullscreen(fullscreen);
   if (assets.settings->get_fullscreen()) al_set_new_display_flags(ALLEGRO_FULLSCREEN_WINDOW);
 
   assets.display = al_create_display(assets.settings->get_screen_w(), assets.settings->get_screen_h());
@@ -70,14 +71,14 @@ bool init(Assets& assets) {
   return true;
 }
 
-bool setup(Assets& assets) {
+bool setup(Assets& assets, const std::string& datadir) {
   if (PHYSFS_init(nullptr)) {
     al_set_physfs_file_interface();
     // Appended in this order, so resources are looked up in data first, then
     // in lvl. (PHYSFS_mount at the root is what the deprecated
     // PHYSFS_addToSearchPath does.)
-    if (!PHYSFS_mount("data", nullptr, 1)) say("failed adding search path");
-    if (!PHYSFS_mount("lvl", nullptr, 1)) say("failed adding search path2");
+    if (!PHYSFS_mount((datadir + "/data").c_str(), nullptr, 1)) say("failed adding search path");
+    if (!PHYSFS_mount((datadir + "/lvl").c_str(), nullptr, 1)) say("failed adding search path2");
   } else {
     say("failed initializing");
   }

@@ -20,11 +20,13 @@ struct Assets {
   Settings* settings;
 };
 
-// Starts the library and creates display, timer, queue and settings; on failure
-// writes one line to stderr, releases what it made and returns false.
-bool init(Assets& assets);
-// File system, event sources, audio channels, blender, first frame, timer start.
-bool setup(Assets& assets);
+// Starts the library and creates display, timer, queue and settings, the
+// window in full-screen-window mode when fullscreen is true; on failure writes
+// one line to stderr, releases what it made and returns false.
+bool init(Assets& assets, bool fullscreen = false);
+// File system (data, then lvl, from the folder datadir), event sources, audio
+// channels, blender, first frame, timer start.
+bool setup(Assets& assets, const std::string& datadir = ".");
 // Runs the one Application on live events until it is done.
 bool run(Assets& assets);
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "game/game.h"
+#include "game/level.h"
 
 namespace {
 
@@ -36,7 +37,13 @@ void eEditor::update(Mouse& mouse, Keyboard& keyboard) {
   // the camera offset comes off to find the level position under it.
   const int cam_x = static_cast<int>(game->get_scroll());
   const int cam_y = static_cast<int>(game->get_top());
-  if (mouse.get_left()->pressed()) game->add_obst(mouse_x - cam_x, mouse_y - cam_y);
+  const double level_x = mouse_x - cam_x, level_y = mouse_y - cam_y;
+  // Positions just above or left of the level would truncate into its first
+  // row or column, putting a block where the player did not click.
+  Level* level = game->get_level();
+  const bool in_level = level_x >= 0 && level_y >= 0 && level_x < level->get_total_width() &&
+                        level_y < level->get_total_height();
+  if (mouse.get_left()->pressed() && in_level) game->add_obst(level_x, level_y);
   if (mouse.get_right()->pressed())
     game->get_ply()->jump_to(static_cast<double>(mouse.get_x()) - cam_x,
                              static_cast<double>(mouse.get_y()) - cam_y);

@@ -2,6 +2,7 @@
 
 #include <allegro5/allegro_primitives.h>
 
+#include <climits>
 #include <cstdlib>
 
 #include "media/resources.h"
@@ -49,10 +50,25 @@ Obstacle* Game::get_obst(int i) { return obsts[i]; }
 Level* Game::get_level() { return &level; }
 eEditor* Game::get_editor() { return editor; }
 
+namespace {
+// The cell (c, r) of level position (x, y) with cells of w by h, truncated
+// toward zero; false for a position that names no cell at all (NaN, or too
+// far off for an int), whose conversion would be undefined.
+bool cell_of(double x, double y, double w, double h, int& c, int& r) {
+  const double qc = x / w, qr = y / h;
+  const double below = static_cast<double>(INT_MIN) - 1.0, above = static_cast<double>(INT_MAX) + 1.0;
+  if (!(qc > below && qc < above && qr > below && qr < above)) return false;
+  c = static_cast<int>(qc);
+  r = static_cast<int>(qr);
+  return true;
+}
+}  // namespace
+
 void Game::add_obst(double x, double y) {
-  int c = static_cast<int>(x / level.get_width());
-  int r = static_cast<int>(y / level.get_height());
-  if (level.get_obst(c, r)) return;
+  int c = 0, r = 0;
+  // A position that names no cell is outside the level like any other: the
+  // level adds nothing there.
+  if (cell_of(x, y, level.get_width(), level.get_height(), c, r) && level.get_obst(c, r)) return;
   Obstacle* o = level.add_obst(x, y);
   // Once the list is full, new obstacles still live in the level and block
   // the player, but are neither drawn nor crumbled.
@@ -60,8 +76,8 @@ void Game::add_obst(double x, double y) {
 }
 
 void Game::rem_obst(double x, double y) {
-  int c = static_cast<int>(x / level.get_width());
-  int r = static_cast<int>(y / level.get_height());
+  int c = 0, r = 0;
+  if (!cell_of(x, y, level.get_width(), level.get_height(), c, r)) return;
   Obstacle* o = level.get_obst(c, r);
   if (!o) return;
   for (int i = 0; i < obst_count; i++)

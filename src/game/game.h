@@ -27,9 +27,11 @@ class Game {
 
   // Adds an obstacle in the cell of level position (x, y) unless the cell is
   // taken, and tracks it while there is room: a position outside the level
-  // still uses up a (null) tracking entry.
+  // still uses up a (null) tracking entry. NaN and positions beyond the
+  // range of int count as outside the level.
   void add_obst(double x, double y);
-  // Removes the obstacle in the cell of (x, y), if any, tracked or not.
+  // Removes the obstacle in the cell of (x, y), if any, tracked or not; NaN
+  // and positions beyond the range of int name no cell and remove nothing.
   void rem_obst(double x, double y);
   // One tick: F1 toggles the editor; while editing, only the editor runs.
   void run(long ticks, ActionManager& actions, Keyboard& keyboard, Mouse& mouse);

@@ -1,5 +1,7 @@
 #include "game/player.h"
 
+#include <cmath>
+
 #include <allegro5/allegro_primitives.h>
 
 #include "util/misc.h"
@@ -139,7 +141,10 @@ void Player::draw(int dx, int dy) {
   const float px = static_cast<float>(dx + x), py = static_cast<float>(dy + y);
   const float fw = static_cast<float>(w), fh = static_cast<float>(h);
   al_draw_rectangle(px, py, px + fw, py + fh, green, 2.0f);
-  al_draw_ellipse(px + fw * 0.5f, py + fh * 0.5f, fw * 0.5f, fh * 0.5f, green, 2.0f);
+  // Blue blocks shrink the box with no lower limit: after the fourth its
+  // width is negative. The ellipse stays inscribed in the box as drawn;
+  // a negative radius would stop the program in Allegro's checks.
+  al_draw_ellipse(px + fw * 0.5f, py + fh * 0.5f, std::fabs(fw) * 0.5f, std::fabs(fh) * 0.5f, green, 2.0f);
   al_draw_circle(px, py, 4.0f, green, 2.0f);
 }
 

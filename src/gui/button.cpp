@@ -192,13 +192,17 @@ void IButton::draw(int ox, int oy, ALLEGRO_FONT* font, int) {
   al_draw_filled_rectangle(bx, by, bx + w, by + h, al_map_rgba(200, 0, 55, 120));
   al_draw_rectangle(bx, by, bx + w, by + h, al_map_rgba(255, 255, 255, 100), 0);
   if (owns_particles()) {
+    // Put back afterwards exactly as found: the Application draws its picture
+    // with its own way of combining alpha (see Application::draw).
+    int op, src, dst, alpha_op, alpha_src, alpha_dst;
+    al_get_separate_blender(&op, &src, &dst, &alpha_op, &alpha_src, &alpha_dst);
     al_set_blender(ALLEGRO_ADD, ALLEGRO_ALPHA, ALLEGRO_ONE);
     // All stamps come from one picture: held, they go out as one batch
     // instead of 1,400 separate draws. Blender changes must stay outside.
     al_hold_bitmap_drawing(true);
     draw_glow_stamps(psys, ox, oy);
     al_hold_bitmap_drawing(false);
-    al_set_blender(ALLEGRO_ADD, ALLEGRO_ALPHA, ALLEGRO_INVERSE_ALPHA);
+    al_set_separate_blender(op, src, dst, alpha_op, alpha_src, alpha_dst);
   }
   al_draw_text(font, text, bx + 4, by + 4, ALLEGRO_ALIGN_LEFT, label);
 }

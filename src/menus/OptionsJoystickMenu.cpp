@@ -36,13 +36,17 @@ const OptionsJoystickMenu::Row OptionsJoystickMenu::rows[] = {
 OptionsJoystickMenu::OptionsJoystickMenu(IPartSystem* system, ActionManager& am)
     : RootMenu(system, 0, 0, app->settings->get_screen_w(), app->settings->get_screen_h(), "Joystick Menu"),
       joy(nullptr),
+      pad(nullptr),
       has_conflict(false),
       dialog_open(false),
       dialog_kind(0),
       dialog(nullptr) {
   for (const Row& r : rows) this->*r.field = nullptr;
   am.manage_joysticks();
-  if (am.get_num_joys() > 0) joy = am.get_joy(0);
+  if (am.get_num_joys() > 0) {
+    joy = am.get_joy(0);
+    pad = joy->get_identity();
+  }
 
   // Without a joystick there is nothing to show or write to: only Back is
   // built, and the first tick returns to the main menu.
@@ -82,6 +86,12 @@ IGetJoy* OptionsJoystickMenu::get_row(int id) {
 }
 
 void OptionsJoystickMenu::update(ActionManager& am, Keyboard& kb) {
+  // Pads come and go between ticks, and the action manager deletes a pad it
+  // stops remembering: the Joystick is looked up again, by its device, before
+  // anything uses it. Once its pad is not the newest connected one (the one
+  // the rows capture from), the menu is left as if built without a joystick.
+  joy = nullptr;
+  if (am.get_num_joys() > 0 && am.get_joy(0)->get_identity() == pad) joy = am.get_joy(0);
   if (!joy) {
     app->set_menu(MENU_MAIN);
     return;
@@ -113,6 +123,7 @@ void OptionsJoystickMenu::draw(long tick) {
 
 void OptionsJoystickMenu::write_row(int index) {
   IGetJoy* row = this->*rows[index].field;
+  if (!joy || !row) return;
   int num = 0, axis = 0, unused_index = 0;
   bool positive = false, is_axis = false;
   row->get_value(num, axis, positive, is_axis, unused_index);

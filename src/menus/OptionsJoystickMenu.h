@@ -9,7 +9,8 @@ class IGetJoy;
 // captured change is written to the Joystick at once; Back asks for
 // confirmation while inputs are shared between slots, Escape leaves without
 // asking. Built while the action manager holds no joystick, it shows no rows
-// and goes back to the main menu on its first tick.
+// and goes back to the main menu on its first tick; so it does on the first
+// tick after its pad was pulled out or a newer pad was plugged in.
 class OptionsJoystickMenu : public RootMenu {
  public:
   OptionsJoystickMenu(IPartSystem* system, ActionManager& am);
@@ -39,6 +40,7 @@ class OptionsJoystickMenu : public RootMenu {
   int max_y();
 
   bool get_conflict() { return has_conflict; }
+  // The edited pad's Joystick as found on the last tick; null once gone.
   Joystick* get_joystick() { return joy; }
   // Null while no dialog is open.
   DialogMenu* get_dialog() { return dialog; }
@@ -59,7 +61,10 @@ class OptionsJoystickMenu : public RootMenu {
 
   void write_row(int index);
 
+  // Valid only from the start of update on: found again by pad each tick.
   Joystick* joy;
+  // The device edited; Allegro keeps its handle for the whole run.
+  ALLEGRO_JOYSTICK* pad;
   bool has_conflict;
   bool dialog_open;
   int dialog_kind;

@@ -95,10 +95,33 @@ void MainMenu::fun_joystick(ActionManager& am) {
   }
 }
 
+namespace {
+// "A", or "A or B": the keys bound to a slot, each named once.
+std::string keys_of(Keyboard& kb, KEY_TYPE t) {
+  const std::string first = kb.get_keyname1(t);
+  if (kb.get_keycode1(t) == kb.get_keycode2(t)) return first;
+  return first + " or " + kb.get_keyname2(t);
+}
+}  // namespace
+
+std::string MainMenu::controls_text(Keyboard& kb) {
+  return "Run left: " + keys_of(kb, KEY_LEFT) + "\n" +
+         "Run right: " + keys_of(kb, KEY_RIGHT) + "\n" +
+         "Jump: " + keys_of(kb, KEY_UP) + ", or Action 1: " + keys_of(kb, KEY_A) + "\n" +
+         "Grey blocks carry you and crumble, blue ones shrink you,\n"
+         "green ones make you jump higher, red ones only mark the way.\n"
+         "F1: editor. Left click adds a block, right click puts you there.\n" +
+         "Menu: " + keys_of(kb, KEY_SELECT) + "    Full screen: F4    Window: F3\n" +
+         "Quit: " + keys_of(kb, KEY_QUIT);
+}
+
 void MainMenu::fun_help(Keyboard& kb) {
-  help_text = std::string("F1 editor, F3 window, F4 full screen, ") + kb.get_keyname1(KEY_SELECT) + " menu, " +
-              kb.get_keyname1(KEY_QUIT) + " quit";
-  open_message(help_text.c_str());
+  help_text = controls_text(kb);
+  // Centred on the screen: the list is too tall for the messages' usual spot.
+  dialog_kind = 1;
+  dialog_open = true;
+  dialog = new DialogMenu(system, help_text.c_str(), false, app->settings->get_screen_w() / 2,
+                          app->settings->get_screen_h() / 2, 320);
 }
 
 void MainMenu::fun_quit() { app->set_app_state(STATE_QUIT, false); }

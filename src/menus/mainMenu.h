@@ -18,8 +18,12 @@ class MainMenu : public RootMenu {
   void fun_startgame();
   void fun_keyboard();
   void fun_joystick(ActionManager& am);
-  // The controls, named after the keyboard's current bindings.
+  // The controls, named after the keyboard's current bindings, in a message
+  // of several lines centred on the screen.
   void fun_help(Keyboard& kb);
+  // That message: moving, jumping, the blocks, the editor, the menu, the
+  // window and quitting, one line each (the blocks take two).
+  static std::string controls_text(Keyboard& kb);
   void fun_quit();
   void fun_fullscreen();
 

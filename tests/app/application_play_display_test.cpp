@@ -19,9 +19,8 @@ namespace {
 
 const Rgba kCyan{0, 255, 255, 255};
 const Rgba kBlue{0, 0, 255, 255};
-// The translucent white band (alpha 63) over cyan; the picture's alpha is
-// blended too: 63 * 63 / 255 + 255 * 192 / 255 = 208.
-const Rgba kBandOverCyan{63, 255, 255, 208};
+// The translucent white band (alpha 63) over cyan; the picture stays opaque.
+const Rgba kBandOverCyan{63, 255, 255, 255};
 
 bool near(const Rgba& a, const Rgba& b, int tolerance = 1) {
   return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
@@ -108,11 +107,10 @@ TEST_F(AppPlay, AfterTwoHundredTicksThePictureShowsTheLevelAndThePlayerWhereTheC
   EXPECT_EQ(pixel(pic, screen_x(first->get_c() * 32.0) + 16, screen_y(first->get_r() * 32.0) + 16),
             rgba_of(first->get_color()));
 
-  // The frame shows the picture unscaled at (0, 0): opaque parts as they are,
-  // the band as it lies over the black frame (its alpha is 208 of 255).
+  // The frame shows the picture unscaled at (0, 0), the band as drawn.
   EXPECT_EQ(pixel(backbuffer(), 320, 20), kCyan);
   EXPECT_EQ(pixel(backbuffer(), px, py + 36), pixel(pic, px, py + 36));
-  EXPECT_TRUE(near_rgb(pixel(backbuffer(), 320, 120), Rgba{51, 208, 208, 255}, 2))
+  EXPECT_TRUE(near_rgb(pixel(backbuffer(), 320, 120), kBandOverCyan, 2))
       << pixel(backbuffer(), 320, 120);
 }
 

@@ -282,7 +282,8 @@ TEST_F(MenusFlow, HelpShowsTheControlsAndTheMenuStays) {
   MainMenu* menu = main_menu();
   ASSERT_NE(menu, nullptr);
   ASSERT_NE(menu->get_dialog(), nullptr);
-  EXPECT_STREQ(menu->get_dialog()->get_text(), "F1 editor, F3 window, F4 full screen, Tab menu, Escape quit");
+  EXPECT_EQ(std::string(menu->get_dialog()->get_text()), MainMenu::controls_text(app->get_keyboard()));
+  EXPECT_NE(std::string(menu->get_dialog()->get_text()).find("Run left: "), std::string::npos);
   EXPECT_FALSE(app->done);
   EXPECT_EQ(app->get_state(), STATE_MENU);
   tap(ALLEGRO_KEY_ESCAPE);

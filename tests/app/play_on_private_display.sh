@@ -4,14 +4,16 @@
 # records the window's title and size, optionally plays it with ACTIONS, closes
 # it through the window manager as a player would (confirming the question that
 # closing during play asks), and records the exit code.
-# Usage: play_on_private_display.sh GAME WORKDIR OUTDIR [ACTIONS]
+# Usage: play_on_private_display.sh GAME WORKDIR OUTDIR [ACTIONS [ARGUMENT...]]
 # OUTDIR receives stdout, stderr, title, size ("WxH") and rc ("timeout" if the
 # game had to be killed). ACTIONS is a bash script run on the game's display
 # with the window id and OUTDIR as arguments; its exit code goes to actions_rc.
+# An empty ACTIONS runs none. The ARGUMENTs go to the game.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 exec "$root/scripts/with-display.sh" bash -c '
   game=$1 work=$2 out=$3 actions=${4:-}
+  shift $(( $# < 4 ? $# : 4 ))
   # A sanitizer build checks for leaks at exit, after Mesa has unloaded its GL
   # driver: what the driver still held then looks leaked, in a module that no
   # suppression can name. Loading the driver up front keeps it, and its caches
@@ -21,7 +23,7 @@ exec "$root/scripts/with-display.sh" bash -c '
   driver=$(ls /usr/lib/*/dri/swrast_dri.so 2>/dev/null | head -n1 || true)
   [ -n "$asan" ] && [ -n "$driver" ] && preload="$asan $driver"
   cd "$work"
-  LD_PRELOAD="$preload" "$game" >"$out/stdout" 2>"$out/stderr" &
+  LD_PRELOAD="$preload" "$game" "$@" >"$out/stdout" 2>"$out/stderr" &
   pid=$!
   win=""
   for _ in $(seq 300); do

@@ -12,52 +12,17 @@
 #include <string>
 #include <vector>
 
+#include "app/game_process.h"
 #include "support/allegro_env.h"
 
 namespace {
 
+using gametest::Bitmap;
+using gametest::GameRun;
+using gametest::load_shot;
+using gametest::play;
 using testsupport::read_file;
 using testsupport::shell_quoted;
-
-struct GameRun {
-  std::string out, err, title, size, rc;
-};
-
-// Plays the game in workdir on a virtual display of its own, runs the actions
-// script (a file under tests/app, if given) on its window, and closes it. What
-// the run leaves behind goes to outdir.
-GameRun play(const std::string& workdir, const std::string& outdir, const std::string& actions = "") {
-  const std::string here = std::string(WIPGAME_SOURCE_DIR) + "/tests/app/";
-  std::string cmd = shell_quoted(here + "play_on_private_display.sh") + " " + shell_quoted(WIPGAME_BINARY) + " " +
-                    shell_quoted(workdir) + " " + shell_quoted(outdir);
-  if (!actions.empty()) cmd += " " + shell_quoted(here + actions);
-  int status = std::system(cmd.c_str());
-  EXPECT_EQ(status, 0) << cmd;
-  return GameRun{read_file(outdir + "/stdout"), read_file(outdir + "/stderr"), read_file(outdir + "/title"),
-                 read_file(outdir + "/size"), read_file(outdir + "/rc")};
-}
-
-GameRun play(const std::string& workdir) {
-  testsupport::TempDir outdir;
-  return play(workdir, outdir.path());
-}
-
-struct BitmapDeleter {
-  void operator()(ALLEGRO_BITMAP* b) const { al_destroy_bitmap(b); }
-};
-using Bitmap = std::unique_ptr<ALLEGRO_BITMAP, BitmapDeleter>;
-
-// A screenshot as a memory bitmap, for quick pixel reads; null if it is missing.
-Bitmap load_shot(const std::string& path) {
-  const ALLEGRO_FILE_INTERFACE* files = al_get_new_file_interface();
-  const int flags = al_get_new_bitmap_flags();
-  al_set_standard_file_interface();
-  al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
-  Bitmap b(al_load_bitmap(path.c_str()));
-  al_set_new_bitmap_flags(flags);
-  al_set_new_file_interface(files);
-  return b;
-}
 
 bool is_cyan(const testsupport::Rgba& c) { return c.r == 0 && c.g == 255 && c.b == 255; }
 
@@ -182,6 +147,32 @@ TEST(Wipgame, RunsJumpsAndGoesFullScreenAtScaleThreeWhenPlayedWithRealKeys) {
   EXPECT_EQ(cyan_columns(frame, 0), columns);
 }
 
+TEST(Wipgame, FullscreenOptionStartsInAFullScreenWindowAtScaleThree) {
+  testsupport::TempDir out;
+  KeepShotsOnFailure keep{out.path()};
+  GameRun run = play(WIPGAME_SOURCE_DIR, out.path(), "watch_window.sh", {"--fullscreen"});
+  EXPECT_EQ(run.size, "1920x1080\n") << "as the window appeared";
+  EXPECT_EQ(read_file(out.path() + "/window_size"), "1920x1080\n");
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.rc, "0\n");
+  // The first shot that shows play down to the screen's last row: the band
+  // (logical rows 52 to 307) scaled by 3 from (0, 0), as after F4.
+  const int columns = 1920 / 8;
+  std::vector<Bitmap> shots = series(out.path(), "window");
+  ASSERT_FALSE(shots.empty());
+  ALLEGRO_BITMAP* frame = nullptr;
+  for (const Bitmap& shot : shots)
+    if (!frame && cyan_columns(shot.get(), 1079) == columns) frame = shot.get();
+  ASSERT_NE(frame, nullptr) << "no shot shows the picture down to the screen's last row";
+  EXPECT_EQ(cyan_columns(frame, 153), columns);
+  EXPECT_EQ(cyan_columns(frame, 159), 0);
+  EXPECT_EQ(cyan_columns(frame, 921), 0);
+  EXPECT_EQ(cyan_columns(frame, 927), columns);
+}
+
+// A data folder given with --datadir whose data or lvl folder is empty or
+// missing.
 struct Folders {
   const char* name;
   bool data;
@@ -198,7 +189,7 @@ TEST_P(MissingFolders, AreReportedAndTheGameStillOpensAndEndsCleanly) {
   testsupport::TempDir work;
   if (f.data) work.write_file("data/.keep", "");
   if (f.lvl) work.write_file("lvl/.keep", "");
-  GameRun run = play(work.path());
+  GameRun run = play(work.path(), {"--datadir", work.path()});
   EXPECT_EQ(run.title, "Tarnwick's WIP Game Title\n");
   EXPECT_EQ(run.size, "640x360\n");
   // The folder lines come first; the font and the menu background that are
@@ -221,9 +212,7 @@ TEST_P(MissingFolders, AreReportedAndTheGameStillOpensAndEndsCleanly) {
 
 INSTANTIATE_TEST_SUITE_P(Wipgame, MissingFolders,
                          ::testing::Values(Folders{"BothEmpty", true, true, ""},
-                                           Folders{"NoData", false, true, "failed adding search path\n"},
-                                           Folders{"Neither", false, false,
-                                                   "failed adding search path\nfailed adding search path2\n"}),
+                                           Folders{"NoLvl", true, false, "failed adding search path2\n"}),
                          [](const ::testing::TestParamInfo<Folders>& info) { return std::string(info.param.name); });
 
 TEST(Wipgame, WithoutADisplayServerItReportsTheFirstFailingStepAndExitsWithOne) {

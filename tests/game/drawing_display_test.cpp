@@ -3,6 +3,7 @@
 
 #include "game/obstacle.h"
 #include "game/player.h"
+#include "play_input.h"
 #include "rgba_checks.h"
 #include "support/allegro_env.h"
 
@@ -114,4 +115,37 @@ TEST_F(Canvas, PlayerIsAGreenOutlinedBoxWithAnEllipseAndACornerRing) {
   for (const Spot& s : lit) EXPECT_TRUE(lit_near(s.x, s.y)) << s.what;
   const Spot dark[] = {{"centre", 54, 66}, {"inside the box, outside the ellipse", 36, 36}, {"outside", 90, 66}};
   for (const Spot& s : dark) EXPECT_EQ(pixel(bmp, s.x, s.y), kBlack) << s.what;
+}
+
+TEST_F(Canvas, PlayerShrunkByFourBlueBlocksIsStillDrawnAsItsBox) {
+  // Falling through a column of blue blocks: the box shrinks by 16 at each,
+  // with no lower limit, to a width of -16.
+  testsupport::PlayInput in;
+  Level level(200, 8);
+  for (int r = 0; r < 8; r++) level.add_obst(0, r * 32.0)->kind = OBST_SHRINK;
+  Player p(0, 0);
+  for (int i = 0; i < 120 && p.get_w() >= 0; i++) {
+    in.publish();
+    p.update(in.actions, level);
+  }
+  ASSERT_LT(p.get_w(), 0);
+  ASSERT_LT(p.get_h(), 72);
+  al_set_target_bitmap(bmp);
+  al_clear_to_color(al_map_rgb(0, 0, 0));
+  // Drawn at the canvas's middle, whatever the level position.
+  const int dx = 64 - static_cast<int>(p.get_x()), dy = 64 - static_cast<int>(p.get_y());
+  p.draw(dx, dy);
+  const Rgba green{0, 255, 0, 255};
+  int lit = 0;
+  for (int y = 0; y < 128; y++)
+    for (int x = 0; x < 128; x++) lit += pixel(bmp, x, y) == green;
+  EXPECT_GT(lit, 20) << "box of " << p.get_w() << " by " << p.get_h();
+  // Only around the box (64 + w .. 64, 64 .. 64 + h) and its corner ring.
+  const int left = 64 + static_cast<int>(p.get_w()) - 6, right = 64 + 6;
+  const int top = 64 - 6, bottom = 64 + static_cast<int>(p.get_h()) + 6;
+  for (int y = 0; y < 128; y++)
+    for (int x = 0; x < 128; x++)
+      if (x < left || x > right || y < top || y > bottom) {
+        EXPECT_EQ(pixel(bmp, x, y), kBlack) << x << ", " << y;
+      }
 }

@@ -52,6 +52,52 @@ TEST_F(EditorTest, LeftClickAddsTheBlockUnderThePointerWhereverTheViewHasScrolle
   }
 }
 
+TEST_F(EditorTest, LeftClickAddsABlockOnlyWhereThePointerIsOnTheLevel) {
+  struct Case {
+    int mx, my;
+    bool adds;
+  };
+  // The band spans screen rows 52 to 307 at the start; the view has not moved.
+  const Case cases[] = {
+      {100, 30, false},  {100, 51, false}, {100, 308, false}, {100, 350, false},
+      {-5, 100, false},  {-40, 60, false}, {100, 52, true},   {100, 307, true},
+      {0, 100, true},    {639, 200, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << "click at " << k.mx << ", " << k.my);
+    game = std::make_unique<Game>(640, 360);
+    play_then_edit(0);
+    ASSERT_EQ(camera_x(), 0);
+    const int count = game->get_obst_count();
+    in.mouse_at(k.mx, k.my);
+    in.click(1);
+    tick();
+    if (!k.adds) {
+      EXPECT_EQ(game->get_obst_count(), count);
+      // Nothing on the band but the player, at its left end.
+      frame();
+      for (int x = 64; x < 640; x += 16)
+        for (int y = 52; y < 308; y += 16) EXPECT_EQ(at(x, y), kBandOverBlue) << x << ", " << y;
+      continue;
+    }
+    ASSERT_EQ(game->get_obst_count(), count + 1);
+    Obstacle* added = game->get_obst(count);
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->get_c(), k.mx / 32);
+    EXPECT_EQ(added->get_r(), (k.my - 52) / 32);
+  }
+}
+
+TEST_F(EditorTest, RightClickAboveTheLevelStillPutsThePlayerThere) {
+  play_then_edit(0);
+  in.mouse_at(100, 30);
+  in.click(2);
+  tick();
+  EXPECT_EQ(game->get_ply()->get_x(), 100);
+  EXPECT_EQ(game->get_ply()->get_y(), -22);
+  EXPECT_EQ(game->get_obst_count(), 0);
+}
+
 TEST_F(EditorTest, RightClickPutsThePlayerUnderThePointerAndPlayResumesFromThere) {
   in.key_down(ALLEGRO_KEY_RIGHT);
   ticks(600);

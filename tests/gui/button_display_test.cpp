@@ -270,23 +270,34 @@ TEST_F(GlowTest, SameButtonUnderANewPanelDrawsNoGlow) {
   if (HasFailure()) testsupport::save_picture(picture, "glow_lower_panel");
 }
 
-TEST_F(GlowTest, GlowLeavesTheNormalBlenderBehind) {
-  for (bool empty_pool : {false, true}) {
-    IPartSystem empty;
-    Interactive top(empty_pool ? &empty : psys.get(), 0, 0, 640, 360, "top");
-    top.add_button(empty_pool ? &empty : psys.get(), 10, 10, 140, 35, "x", 1);
-    // Something else in effect before: the button still ends with the normal one.
-    al_set_blender(ALLEGRO_ADD, ALLEGRO_ONE, ALLEGRO_ZERO);
-    top.draw(0);
+TEST_F(GlowTest, GlowLeavesTheBlenderItFoundBehind) {
+  struct Blender {
     int op, src, dst, aop, asrc, adst;
-    al_get_separate_blender(&op, &src, &dst, &aop, &asrc, &adst);
-    EXPECT_EQ(op, ALLEGRO_ADD) << "empty pool " << empty_pool;
-    EXPECT_EQ(src, ALLEGRO_ALPHA);
-    EXPECT_EQ(dst, ALLEGRO_INVERSE_ALPHA);
-    EXPECT_EQ(aop, ALLEGRO_ADD);
-    EXPECT_EQ(asrc, ALLEGRO_ALPHA);
-    EXPECT_EQ(adst, ALLEGRO_INVERSE_ALPHA);
+  };
+  const Blender cases[] = {
+      // The game's blender, and the one the Application draws its picture with.
+      {ALLEGRO_ADD, ALLEGRO_ALPHA, ALLEGRO_INVERSE_ALPHA, ALLEGRO_ADD, ALLEGRO_ALPHA, ALLEGRO_INVERSE_ALPHA},
+      {ALLEGRO_ADD, ALLEGRO_ALPHA, ALLEGRO_INVERSE_ALPHA, ALLEGRO_ADD, ALLEGRO_ONE, ALLEGRO_INVERSE_ALPHA},
+      {ALLEGRO_ADD, ALLEGRO_ONE, ALLEGRO_ZERO, ALLEGRO_ADD, ALLEGRO_ONE, ALLEGRO_ZERO},
+  };
+  for (const Blender& before : cases) {
+    for (bool empty_pool : {false, true}) {
+      IPartSystem empty;
+      Interactive top(empty_pool ? &empty : psys.get(), 0, 0, 640, 360, "top");
+      top.add_button(empty_pool ? &empty : psys.get(), 10, 10, 140, 35, "x", 1);
+      al_set_separate_blender(before.op, before.src, before.dst, before.aop, before.asrc, before.adst);
+      top.draw(0);
+      Blender after;
+      al_get_separate_blender(&after.op, &after.src, &after.dst, &after.aop, &after.asrc, &after.adst);
+      EXPECT_EQ(after.op, before.op) << "empty pool " << empty_pool << ", alpha source " << before.asrc;
+      EXPECT_EQ(after.src, before.src);
+      EXPECT_EQ(after.dst, before.dst);
+      EXPECT_EQ(after.aop, before.aop);
+      EXPECT_EQ(after.asrc, before.asrc);
+      EXPECT_EQ(after.adst, before.adst);
+    }
   }
+  al_set_blender(ALLEGRO_ADD, ALLEGRO_ALPHA, ALLEGRO_INVERSE_ALPHA);
 }
 
 TEST_F(GlowTest, HeldGlowGivesTheSamePixelsAsStampsDrawnOneByOne) {

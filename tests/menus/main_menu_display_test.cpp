@@ -2,10 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include <allegro5/allegro_font.h>
 
 #include "menu_fixture.h"
 #include "menus/DialogMenu.h"
 #include "menus/mainMenu.h"
+#include "media/resources.h"
 
 using testsupport::pixel;
 using MainMenuTest = MenuTest;
@@ -169,7 +173,7 @@ TEST_F(MainMenuTest, HelpShowsTheControlsInADialogAndTheMenuStays) {
   tap(menu, ALLEGRO_KEY_S);
   DialogMenu* dialog = menu.get_dialog();
   ASSERT_NE(dialog, nullptr);
-  EXPECT_STREQ(dialog->get_text(), "F1 editor, F3 window, F4 full screen, Tab menu, Escape quit");
+  EXPECT_EQ(std::string(dialog->get_text()), MainMenu::controls_text(kb));
   EXPECT_EQ(dialog->get_cancel(), nullptr);
   EXPECT_EQ(app->get_state(), STATE_NEW_GAME) << "Help must not end the program";
   EXPECT_STREQ(menu.get_button(4)->get_label(), "Help (F1)");
@@ -182,13 +186,62 @@ TEST_F(MainMenuTest, HelpShowsTheControlsInADialogAndTheMenuStays) {
   EXPECT_EQ(menu.get_panel().get_used_but(), menu.get_button(4));
 }
 
-TEST_F(MainMenuTest, HelpNamesTheKeysThePlayerBoundToMenuAndQuit) {
-  kb.set_key(KEY_SELECT, ALLEGRO_KEY_M, ALLEGRO_KEY_TAB);
+TEST_F(MainMenuTest, HelpTeachesPlayWithTheKeysAsBoundAndFitsInsideTheScreen) {
+  // A player who moved everything: one key for some slots, two for others.
+  kb.set_key(KEY_LEFT, ALLEGRO_KEY_A, ALLEGRO_KEY_A);
+  kb.set_key(KEY_RIGHT, ALLEGRO_KEY_D, ALLEGRO_KEY_PAD_6);
+  kb.set_key(KEY_UP, ALLEGRO_KEY_W, ALLEGRO_KEY_W);
+  kb.set_key(KEY_A, ALLEGRO_KEY_K, ALLEGRO_KEY_SPACE);
+  kb.set_key(KEY_SELECT, ALLEGRO_KEY_M, ALLEGRO_KEY_BACKSPACE);
   kb.set_key(KEY_QUIT, ALLEGRO_KEY_Q, ALLEGRO_KEY_ESCAPE);
+  auto name = [](int code) { return std::string(al_keycode_to_name(code)); };
+  const std::vector<std::string> lines = {
+      "Run left: " + name(ALLEGRO_KEY_A),
+      "Run right: " + name(ALLEGRO_KEY_D) + " or " + name(ALLEGRO_KEY_PAD_6),
+      "Jump: " + name(ALLEGRO_KEY_W) + ", or Action 1: " + name(ALLEGRO_KEY_K) + " or " + name(ALLEGRO_KEY_SPACE),
+      "Grey blocks carry you and crumble, blue ones shrink you,",
+      "green ones make you jump higher, red ones only mark the way.",
+      "F1: editor. Left click adds a block, right click puts you there.",
+      "Menu: " + name(ALLEGRO_KEY_M) + " or " + name(ALLEGRO_KEY_BACKSPACE) + "    Full screen: F4    Window: F3",
+      "Quit: " + name(ALLEGRO_KEY_Q) + " or " + name(ALLEGRO_KEY_ESCAPE),
+  };
+  std::string want;
+  for (const std::string& l : lines) want += (want.empty() ? "" : "\n") + l;
+
   MainMenu menu(psys.get(), am);
   menu.fun_help(kb);
-  ASSERT_NE(menu.get_dialog(), nullptr);
-  EXPECT_STREQ(menu.get_dialog()->get_text(), "F1 editor, F3 window, F4 full screen, m menu, q quit");
+  DialogMenu* help = menu.get_dialog();
+  ASSERT_NE(help, nullptr);
+  EXPECT_EQ(std::string(help->get_text()), want);
+  EXPECT_EQ(help->get_line_count(), 8);
+
+  // Every line inside the box with its margins, the box and its OK button
+  // (and the glow around it) on the 640x360 screen, OK below the last line.
+  ALLEGRO_FONT* font = ResourceManager::resMan->get_fnt("fnt/DAYROM__.ttf", 14);
+  Interactive& box = help->get_panel();
+  for (const std::string& l : lines) EXPECT_LE(al_get_text_width(font, l.c_str()) + 20, box.get_w()) << l;
+  EXPECT_GE(box.get_x(), 0);
+  EXPECT_GE(box.get_y(), 0);
+  EXPECT_LE(box.get_x() + box.get_w(), 640);
+  EXPECT_LE(box.get_y() + box.get_h(), 360);
+  const int text_bottom = 40 + 8 * al_get_font_line_height(font);
+  IButton* ok = help->get_ok();
+  EXPECT_GE(ok->get_y(), text_bottom);
+  EXPECT_LE(ok->get_y() + ok->get_h(), box.get_h());
+  EXPECT_GE(ok->get_x(), 0);
+  EXPECT_LE(ok->get_x() + ok->get_w(), box.get_w());
+  // Drawn, each line has its own row of text in the box.
+  draw(menu);
+  const int lh = al_get_font_line_height(font);
+  for (int i = 0; i < 8; i++) {
+    int dark = 0;
+    for (int y = box.get_y() + 40 + i * lh; y < box.get_y() + 40 + (i + 1) * lh; y++)
+      for (int x = box.get_x() + 10; x < box.get_x() + box.get_w() - 10; x++) {
+        const testsupport::Rgba c = pixel(picture, x, y);
+        dark += c.r + c.g + c.b < 150;
+      }
+    EXPECT_GT(dark, 20) << "line " << i;
+  }
 }
 
 TEST_F(MainMenuTest, HelpDialogFitsOnTheLogicalScreen) {

@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# Builds the game optimised, with Debian's hardening flags, and makes a Debian
+# package of it in out/ with CPack. The desktop entry, the AppStream metadata
+# and the manual page go through their validators, the package through
+# lintian; any complaint that counts stops the script with an error.
+#   scripts/package.sh          build, package, check
+#   scripts/package.sh --try    also install the package with dpkg -i, start
+#                               the installed game from / on a virtual display,
+#                               and remove the package again
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+try=""
+case "${1:-}" in
+  "") ;;
+  --try) try=1 ;;
+  *) echo "package.sh: unknown option '$1' (use --try or nothing)" >&2; exit 2 ;;
+esac
+"$root/scripts/deps.sh"
+
+build="$root/build-package"
+out="$root/out"
+# The flags Debian builds its own packages with, hardening all on: fortified
+# library calls, stack protection, position-independent code, read-only
+# relocations bound at start-up.
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+cxxflags="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
+ldflags=$(dpkg-buildflags --get LDFLAGS)
+# Given on every run: an existing build folder would keep its first flags.
+# The package's game must not fall back on this source tree.
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+  -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" \
+  -DWIPGAME_TESTS=OFF -DWIPGAME_SANITIZE=OFF -DWIPGAME_SOURCE_TREE_DATA=OFF -DWIPGAME_COMPRESS_DOCS=ON >/dev/null
+cmake --build "$build" -j"$(nproc)" --target wipgame wipgame_icons wipgame_docs
+mkdir -p "$out"
+rm -f "$out"/wipgame_*.deb
+(cd "$build" && cpack -G DEB -B "$out" >/dev/null)
+rm -rf "$out/_CPack_Packages"
+deb=$(ls "$out"/wipgame_*.deb)
+
+# The installed files, unpacked from the package itself.
+staged=$(mktemp -d)
+trap 'rm -rf "$staged"' EXIT
+dpkg-deb -x "$deb" "$staged"
+echo "checking the desktop entry, the metadata and the manual page"
+desktop=$(ls "$staged"/usr/share/applications/*.desktop)
+complaints=$(desktop-file-validate "$desktop" 2>&1) || { echo "$complaints" >&2; exit 1; }
+[ -z "$complaints" ] || { echo "$complaints" >&2; exit 1; }
+appstreamcli validate --no-net "$staged"/usr/share/metainfo/*.metainfo.xml
+man_warnings=$( (MANWIDTH=80 man --warnings -l "$staged"/usr/share/man/man6/wipgame.6* >/dev/null) 2>&1)
+[ -z "$man_warnings" ] || { echo "$man_warnings" >&2; exit 1; }
+
+echo "lintian $(basename "$deb")"
+lintian --fail-on error --info "$deb"
+
+dpkg-deb --field "$deb" Package Version Section Depends
+echo "package: $deb"
+
+[ -n "$try" ] || exit 0
+# Installed like any package, then started from the root folder as a player
+# would start it from the desktop menu: it must find its installed data.
+was_installed=$(dpkg-query -W -f='${Status}' wipgame 2>/dev/null || true)
+as_root=()
+[ "$(id -u)" -eq 0 ] || as_root=(sudo)
+"${as_root[@]}" dpkg -i "$deb"
+remove() { [ "$was_installed" = "install ok installed" ] || "${as_root[@]}" dpkg -r wipgame >/dev/null; }
+trap 'remove; rm -rf "$staged"' EXIT
+where=$(cd / && /usr/games/wipgame --print-datadir)
+echo "installed game's data folder: $where"
+[ "$where" = /usr/share/games/wipgame ] || { echo "package.sh: expected /usr/share/games/wipgame" >&2; exit 1; }
+run=$(mktemp -d)
+"$root/tests/app/play_on_private_display.sh" /usr/games/wipgame / "$run" "$root/tests/app/open_main_menu.sh"
+cp "$run/menu_11.png" "$out/installed-menu.png"
+echo "standard output: $(cat "$run/stdout")"
+echo "standard error: $(cat "$run/stderr")"
+echo "exit code: $(cat "$run/rc")"
+ok=1
+[ -s "$run/stdout" ] && ok=""
+[ -s "$run/stderr" ] && ok=""
+[ "$(cat "$run/rc")" = 0 ] || ok=""
+rm -rf "$run"
+[ -n "$ok" ] || { echo "package.sh: the installed game did not run cleanly" >&2; exit 1; }
+echo "the installed game ran from /; its main menu is saved in $out/installed-menu.png"

@@ -1,0 +1,195 @@
+#include "app/options.h"
+
+#include <getopt.h>
+
+#include <cstring>
+
+#include "app/datadir.h"
+
+#ifndef WIPGAME_VERSION
+#error "the build passes the project's version as WIPGAME_VERSION"
+#endif
+
+namespace {
+
+const char* const kProgram = "wipgame";
+
+// One option: its names, the name of its argument in --help (null when it
+// takes none), its line of help, and what it does to the outcome. apply
+// returns what is wrong with the argument, or an empty string.
+struct OptionSpec {
+  const char* long_name;
+  char short_name;  // 0: long form only
+  const char* argument;
+  const char* help;
+  std::string (*apply)(CommandLine& line, const char* argument);
+};
+
+// Every option, in --help order. A new option is one row here (and a field in
+// Options when it carries a value); getopt_long's tables and --help follow.
+const OptionSpec kOptions[] = {
+    {"help", 'h', nullptr, "show this help and exit",
+     [](CommandLine& line, const char*) {
+       line.finished = true;
+       line.out = usage_text();
+       return std::string();
+     }},
+    {"version", 'v', nullptr, "show the version and exit",
+     [](CommandLine& line, const char*) {
+       line.finished = true;
+       line.out = version_text();
+       return std::string();
+     }},
+    {"fullscreen", 'f', nullptr, "start in a full-screen window (as F4 does)",
+     [](CommandLine& line, const char*) {
+       line.options.fullscreen = true;
+       return std::string();
+     }},
+    {"window", 'w', nullptr, "start in a window (the default; as F3 does)",
+     [](CommandLine& line, const char*) {
+       line.options.fullscreen = false;
+       return std::string();
+     }},
+    {"datadir", 0, "DIR", "take the game's data from DIR/data and DIR/lvl",
+     [](CommandLine& line, const char* dir) {
+       std::string problem = data_folder_problem(dir);
+       if (problem.empty()) line.options.datadir = absolute_folder(dir);
+       return problem;
+     }},
+    {"print-datadir", 0, nullptr, "print the data folder the game would use and exit",
+     [](CommandLine& line, const char*) {
+       line.options.print_datadir = true;
+       return std::string();
+     }},
+};
+const int kOptionCount = sizeof(kOptions) / sizeof(kOptions[0]);
+
+// The value getopt_long returns for option i: its short name, or a number
+// past every character for options with a long name only.
+int value_of(int i) { return kOptions[i].short_name ? kOptions[i].short_name : 256 + i; }
+
+const OptionSpec* option_with_value(int value) {
+  for (int i = 0; i < kOptionCount; i++)
+    if (value_of(i) == value) return &kOptions[i];
+  return nullptr;
+}
+
+// How an option was written on the command line, for messages: "--name" when
+// the word began with "--", otherwise "-c".
+std::string as_written(const OptionSpec& o, const char* word) {
+  if ((word && std::strncmp(word, "--", 2) == 0) || !o.short_name) return std::string("--") + o.long_name;
+  return std::string("-") + o.short_name;
+}
+
+// "--name" of a "--name=value" word.
+std::string long_word_name(const char* word) {
+  std::string w = word ? word : "";
+  return w.substr(0, w.find('='));
+}
+
+// The long options that "--prefix" abbreviates; an exact name stands alone.
+std::vector<const OptionSpec*> abbreviated(const std::string& word) {
+  const std::string prefix = word.substr(2);
+  std::vector<const OptionSpec*> found;
+  for (const OptionSpec& o : kOptions) {
+    if (prefix == o.long_name) return {&o};
+    if (!prefix.empty() && std::strncmp(o.long_name, prefix.c_str(), prefix.size()) == 0) found.push_back(&o);
+  }
+  return found;
+}
+
+CommandLine failed(CommandLine line, const std::string& what) {
+  line.finished = true;
+  line.status = EXIT_CODE_BAD_COMMAND_LINE;
+  line.out.clear();
+  line.err = std::string(kProgram) + ": " + what + " (try '" + kProgram + " --help')\n";
+  return line;
+}
+
+}  // namespace
+
+std::string version_text() { return std::string(kProgram) + " " + WIPGAME_VERSION + "\n"; }
+
+std::string usage_text() {
+  std::string text = std::string("Usage: ") + kProgram +
+                     " [OPTION]...\n"
+                     "Tarnwick's WIP Game Title: an endless side-scrolling platformer.\n"
+                     "\n";
+  for (const OptionSpec& o : kOptions) {
+    std::string names = o.short_name ? std::string("  -") + o.short_name + ", " : std::string("      ");
+    names += std::string("--") + o.long_name;
+    if (o.argument) names += std::string(" ") + o.argument;
+    if (names.size() < 24) names.resize(24, ' ');
+    else names += "  ";
+    text += names + o.help + "\n";
+  }
+  text +=
+      "\n"
+      "Without --datadir the data is taken from the first of: the working directory\n"
+      "(when its data folder holds the game's own data), the folder installed with\n"
+      "the game, the source tree the game was built from.\n"
+      "\n"
+      "Exit status: 0 success, 1 start-up failed, 2 bad command line.\n";
+  return text;
+}
+
+std::vector<std::string> long_option_names() {
+  std::vector<std::string> names;
+  for (const OptionSpec& o : kOptions) names.push_back(o.long_name);
+  return names;
+}
+
+CommandLine parse_command_line(int argc, char* const argv[]) {
+  CommandLine line;
+  // getopt_long reorders the words it is given: it gets a copy.
+  std::vector<char*> words(argv, argv + argc);
+  words.push_back(nullptr);
+
+  std::string shorts = ":";  // ':' first: a missing argument is told apart
+  std::vector<option> longs;
+  for (int i = 0; i < kOptionCount; i++) {
+    const OptionSpec& o = kOptions[i];
+    longs.push_back(option{o.long_name, o.argument ? required_argument : no_argument, nullptr, value_of(i)});
+    if (o.short_name) {
+      shorts += o.short_name;
+      if (o.argument) shorts += ':';
+    }
+  }
+  longs.push_back(option{nullptr, 0, nullptr, 0});
+
+  // 0 rather than 1 makes glibc start afresh, forgetting an earlier call.
+  optind = 0;
+  opterr = 0;
+  for (;;) {
+    const int value = getopt_long(argc, words.data(), shorts.c_str(), longs.data(), nullptr);
+    if (value == -1) break;
+    // The word the option came in; getopt_long has moved past it, and past
+    // its argument when that was the next word.
+    const char* word = optind > 0 && optind <= argc ? words[optind - 1] : nullptr;
+    if (optarg && optarg == word && optind > 1) word = words[optind - 2];
+    if (value == ':') {
+      const OptionSpec* o = option_with_value(optopt);
+      return failed(line, "option '" + (o ? as_written(*o, word) : long_word_name(word)) + "' needs an argument");
+    }
+    if (value == '?') {
+      const OptionSpec* o = optopt ? option_with_value(optopt) : nullptr;
+      // A known option can only be refused for the "=value" it does not take.
+      if (o) return failed(line, "option '--" + std::string(o->long_name) + "' takes no argument");
+      if (optopt) return failed(line, std::string("unknown option '-") + static_cast<char>(optopt) + "'");
+      const std::string name = long_word_name(word);
+      std::vector<const OptionSpec*> matches = abbreviated(name);
+      if (matches.size() > 1) {
+        std::string list;
+        for (const OptionSpec* m : matches) list += std::string(list.empty() ? "" : ", ") + "--" + m->long_name;
+        return failed(line, "option '" + name + "' is ambiguous: " + list);
+      }
+      return failed(line, "unknown option '" + name + "'");
+    }
+    const OptionSpec* o = option_with_value(value);
+    const std::string problem = o->apply(line, optarg);
+    if (!problem.empty()) return failed(line, "option '" + as_written(*o, word) + "': " + problem);
+    if (line.finished) return line;
+  }
+  if (optind < argc) return failed(line, std::string("unexpected argument '") + words[optind] + "'");
+  return line;
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The command line: GNU-style options read with getopt_long into one plain
+// value. Reading never prints, exits or opens a display, so it can be checked
+// on its own.
+#include <string>
+#include <vector>
+
+// The process's exit codes.
+enum EXIT_CODE {
+  EXIT_CODE_OK = 0,
+  EXIT_CODE_STARTUP_FAILED = 1,
+  EXIT_CODE_BAD_COMMAND_LINE = 2,
+};
+
+// What the command line asks for. Fields keep their defaults when the option
+// is not given; a repeated option's last value counts.
+struct Options {
+  // -f/--fullscreen (true) or -w/--window (false): how the window starts.
+  bool fullscreen = false;
+  // --datadir: the folder holding data and lvl, absolute; empty: look it up.
+  std::string datadir;
+  // --print-datadir: print the data folder the game would use and end.
+  bool print_datadir = false;
+};
+
+// The outcome of reading a command line.
+struct CommandLine {
+  Options options;
+  // True when nothing is left to do but write out and err and exit with status:
+  // after --help, --version or a bad command line.
+  bool finished = false;
+  int status = EXIT_CODE_OK;
+  std::string out;  // for standard output: the help or the version
+  std::string err;  // for standard error: one line naming what is wrong
+};
+
+// Reads argv[1..argc-1]; argv itself is left as it was. May be called again.
+CommandLine parse_command_line(int argc, char* const argv[]);
+
+// The --help text: usage and one line for every option.
+std::string usage_text();
+
+// "wipgame X.Y.Z" and a line end.
+std::string version_text();
+
+// The long names of every option ("help", "datadir", ...), in --help order.
+std::vector<std::string> long_option_names();

@@ -1,0 +1,109 @@
+#pragma once
+// The real game binary as a process: played on a virtual display of its own,
+// or run where no display can be opened; and the screenshots it leaves.
+#include <allegro5/allegro.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/allegro_env.h"
+
+namespace gametest {
+
+struct GameRun {
+  std::string out, err, title, size, rc;
+};
+
+// Plays the game (the binary built here unless another is given) in workdir
+// on a virtual display of its own with the given arguments, runs the actions
+// script (a file under tests/app, if given) on its window, and closes it. What
+// the run leaves behind goes to outdir.
+inline GameRun play(const std::string& workdir, const std::string& outdir, const std::string& actions = "",
+                    const std::vector<std::string>& args = {}, const std::string& game = WIPGAME_BINARY) {
+  using testsupport::read_file;
+  using testsupport::shell_quoted;
+  const std::string here = std::string(WIPGAME_SOURCE_DIR) + "/tests/app/";
+  std::string cmd = shell_quoted(here + "play_on_private_display.sh") + " " + shell_quoted(game) + " " +
+                    shell_quoted(workdir) + " " + shell_quoted(outdir) + " " +
+                    shell_quoted(actions.empty() ? "" : here + actions);
+  for (const std::string& a : args) cmd += " " + shell_quoted(a);
+  int status = std::system(cmd.c_str());
+  EXPECT_EQ(status, 0) << cmd;
+  return GameRun{read_file(outdir + "/stdout"), read_file(outdir + "/stderr"), read_file(outdir + "/title"),
+                 read_file(outdir + "/size"), read_file(outdir + "/rc")};
+}
+
+inline GameRun play(const std::string& workdir, const std::vector<std::string>& args = {}) {
+  testsupport::TempDir outdir;
+  return play(workdir, outdir.path(), "", args);
+}
+
+// What a run that opens no window leaves: its output and exit code.
+struct Finished {
+  std::string out, err;
+  int status;  // the exit code, or -1 when the process did not exit
+};
+
+// Runs the game in workdir with the given arguments and no X display, so that
+// any attempt to open a window fails at start-up.
+inline Finished run_without_display(const std::string& workdir, const std::vector<std::string>& args,
+                                    const std::string& game = WIPGAME_BINARY) {
+  using testsupport::read_file;
+  using testsupport::shell_quoted;
+  testsupport::TempDir outdir;
+  const std::string& d = outdir.path();
+  std::string cmd = "cd " + shell_quoted(workdir) + " && env -u DISPLAY -u WAYLAND_DISPLAY " + shell_quoted(game);
+  for (const std::string& a : args) cmd += " " + shell_quoted(a);
+  cmd += " >" + shell_quoted(d + "/stdout") + " 2>" + shell_quoted(d + "/stderr");
+  int status = std::system(cmd.c_str());
+  return Finished{read_file(d + "/stdout"), read_file(d + "/stderr"), WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+struct BitmapDeleter {
+  void operator()(ALLEGRO_BITMAP* b) const { al_destroy_bitmap(b); }
+};
+using Bitmap = std::unique_ptr<ALLEGRO_BITMAP, BitmapDeleter>;
+
+// A picture file as a memory bitmap, for quick pixel reads; null if it is missing.
+inline Bitmap load_shot(const std::string& path) {
+  const ALLEGRO_FILE_INTERFACE* files = al_get_new_file_interface();
+  const int flags = al_get_new_bitmap_flags();
+  al_set_standard_file_interface();
+  al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
+  Bitmap b(al_load_bitmap(path.c_str()));
+  al_set_new_bitmap_flags(flags);
+  al_set_new_file_interface(files);
+  return b;
+}
+
+// True when the shots name_0.png, name_1.png, ... in dir include one whose
+// top left 32x32 pixels, which no menu widget covers, are those of the tile
+// file over black: the menu background drawn from that picture and not from a
+// placeholder.
+inline bool shows_menu_tile(const std::string& dir, const std::string& name, const std::string& tile_file) {
+  Bitmap tile = load_shot(tile_file);
+  if (!tile) {
+    ADD_FAILURE() << "cannot read " << tile_file;
+    return false;
+  }
+  for (int i = 0;; i++) {
+    Bitmap shot = load_shot(dir + "/" + name + "_" + std::to_string(i) + ".png");
+    if (!shot) return false;
+    int same = 0;
+    for (int y = 0; y < 32; y++)
+      for (int x = 0; x < 32; x++) {
+        testsupport::Rgba a = testsupport::pixel(shot.get(), x, y), b = testsupport::pixel(tile.get(), x, y);
+        // Magenta is the tile's see-through colour: the black behind it shows.
+        if (b.r == 255 && b.g == 0 && b.b == 255) b = testsupport::Rgba{0, 0, 0, 255};
+        if (std::abs(a.r - b.r) <= 8 && std::abs(a.g - b.g) <= 8 && std::abs(a.b - b.b) <= 8) same++;
+      }
+    // A stray particle may cross the corner.
+    if (same >= 32 * 32 * 9 / 10) return true;
+  }
+}
+
+}  // namespace gametest

@@ -1,0 +1,203 @@
+#include "app/options.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "support/allegro_env.h"
+
+namespace {
+
+// A command line as the process gets it: the program's name, then the words.
+class Words {
+ public:
+  explicit Words(const std::vector<std::string>& args) : words{"wipgame"} {
+    words.insert(words.end(), args.begin(), args.end());
+    for (std::string& w : words) pointers.push_back(w.data());
+    pointers.push_back(nullptr);
+  }
+  CommandLine parse() { return parse_command_line(static_cast<int>(words.size()), pointers.data()); }
+  // True while every argv entry is still the word it was made from.
+  bool unchanged() const {
+    for (size_t i = 0; i < words.size(); i++)
+      if (pointers[i] != words[i].data()) return false;
+    return true;
+  }
+
+ private:
+  std::vector<std::string> words;
+  std::vector<char*> pointers;
+};
+
+CommandLine parse(const std::vector<std::string>& args) { return Words(args).parse(); }
+
+std::string joined(const std::vector<std::string>& args) {
+  std::string s;
+  for (const std::string& a : args) s += (s.empty() ? "" : " ") + a;
+  return s;
+}
+
+// A command line the game starts with, and what it asks for.
+struct Good {
+  std::vector<std::string> args;
+  bool fullscreen;
+  bool print_datadir;
+};
+
+void PrintTo(const Good& g, std::ostream* os) { *os << "'" << joined(g.args) << "'"; }
+
+class GoodCommandLine : public ::testing::TestWithParam<Good> {};
+
+TEST_P(GoodCommandLine, StartsTheGameWithTheChoicesMade) {
+  const Good& g = GetParam();
+  Words words(g.args);
+  CommandLine line = words.parse();
+  EXPECT_FALSE(line.finished);
+  EXPECT_EQ(line.status, EXIT_CODE_OK);
+  EXPECT_EQ(line.out, "");
+  EXPECT_EQ(line.err, "");
+  EXPECT_EQ(line.options.fullscreen, g.fullscreen);
+  EXPECT_EQ(line.options.print_datadir, g.print_datadir);
+  EXPECT_EQ(line.options.datadir, "");
+  // getopt_long reorders what it reads; the caller's words stay in order.
+  EXPECT_TRUE(words.unchanged());
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, GoodCommandLine,
+                         ::testing::Values(Good{{}, false, false}, Good{{"-f"}, true, false},
+                                           Good{{"--fullscreen"}, true, false}, Good{{"--full"}, true, false},
+                                           Good{{"-w"}, false, false}, Good{{"--window"}, false, false},
+                                           // The last of the two counts.
+                                           Good{{"-f", "-w"}, false, false}, Good{{"-wf"}, true, false},
+                                           Good{{"--window", "--fullscreen"}, true, false},
+                                           Good{{"--print-datadir"}, false, true},
+                                           Good{{"-f", "--print-datadir", "-f"}, true, true},
+                                           // "--" ends the options; nothing follows it here.
+                                           Good{{"-f", "--"}, true, false}));
+
+// A command line the game refuses: exit code 2, nothing on standard output,
+// and one line on standard error that names the option.
+struct Bad {
+  std::vector<std::string> args;
+  std::string message;
+};
+
+void PrintTo(const Bad& b, std::ostream* os) { *os << "'" << joined(b.args) << "'"; }
+
+class BadCommandLine : public ::testing::TestWithParam<Bad> {};
+
+TEST_P(BadCommandLine, IsRefusedWithOneLineNamingTheOptionAndExitCodeTwo) {
+  const Bad& b = GetParam();
+  CommandLine line = parse(b.args);
+  EXPECT_TRUE(line.finished);
+  EXPECT_EQ(line.status, EXIT_CODE_BAD_COMMAND_LINE);
+  EXPECT_EQ(line.out, "");
+  EXPECT_EQ(line.err, "wipgame: " + b.message + " (try 'wipgame --help')\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, BadCommandLine,
+    ::testing::Values(Bad{{"-x"}, "unknown option '-x'"}, Bad{{"-fx"}, "unknown option '-x'"},
+                      Bad{{"--frobnicate"}, "unknown option '--frobnicate'"},
+                      Bad{{"--frobnicate=3"}, "unknown option '--frobnicate'"},
+                      Bad{{"--fullscreen=maybe"}, "option '--fullscreen' takes no argument"},
+                      Bad{{"--full=maybe"}, "option '--fullscreen' takes no argument"},
+                      Bad{{"--print-datadir=yes"}, "option '--print-datadir' takes no argument"},
+                      Bad{{"--datadir"}, "option '--datadir' needs an argument"},
+                      Bad{{"-f", "--datadir"}, "option '--datadir' needs an argument"},
+                      Bad{{"--datadir", "/no/such/folder"}, "option '--datadir': no folder '/no/such/folder'"},
+                      Bad{{"--datadir=/no/such/folder"}, "option '--datadir': no folder '/no/such/folder'"},
+                      Bad{{"--datadir="}, "option '--datadir': no folder ''"},
+                      Bad{{"play"}, "unexpected argument 'play'"},
+                      Bad{{"-f", "--", "-w"}, "unexpected argument '-w'"},
+                      // The first fault is the one reported.
+                      Bad{{"--bogus", "--help"}, "unknown option '--bogus'"},
+                      Bad{{"-x", "--frobnicate"}, "unknown option '-x'"}));
+
+TEST(Options, DatadirIsTakenAsAnAbsoluteFolderWhenItHoldsADataFolder) {
+  testsupport::TempDir dir;
+  dir.write_file("game/data/whatever", "");
+  const std::string given = dir.path() + "/game/data/..//";
+  for (const std::string& arg : {"--datadir=" + given, std::string("--datadir")}) {
+    CommandLine line = arg == "--datadir" ? parse({arg, given}) : parse({arg});
+    EXPECT_FALSE(line.finished) << arg << ": " << line.err;
+    EXPECT_EQ(line.options.datadir, std::filesystem::canonical(dir.path() + "/game").string()) << arg;
+  }
+}
+
+TEST(Options, DatadirWithoutADataFolderInsideIsRefused) {
+  testsupport::TempDir dir;
+  dir.write_file("game/lvl/a", "");
+  dir.write_file("other/data", "a file, not a folder");
+  for (const std::string& folder : {dir.path() + "/game", dir.path() + "/other"}) {
+    CommandLine line = parse({"--datadir", folder});
+    EXPECT_EQ(line.status, EXIT_CODE_BAD_COMMAND_LINE);
+    EXPECT_EQ(line.err, "wipgame: option '--datadir': '" + folder + "' has no data folder (try 'wipgame --help')\n");
+  }
+}
+
+TEST(Options, HelpAndVersionGoToStandardOutputAndEndWithZero) {
+  for (const char* word : {"-h", "--help", "--he"}) {
+    CommandLine line = parse({word});
+    EXPECT_TRUE(line.finished) << word;
+    EXPECT_EQ(line.status, EXIT_CODE_OK);
+    EXPECT_EQ(line.out, usage_text()) << word;
+    EXPECT_EQ(line.err, "");
+  }
+  for (const char* word : {"-v", "--version"}) {
+    CommandLine line = parse({word});
+    EXPECT_TRUE(line.finished) << word;
+    EXPECT_EQ(line.status, EXIT_CODE_OK);
+    EXPECT_EQ(line.out, version_text());
+    EXPECT_EQ(line.err, "");
+  }
+  // What comes after them is not looked at.
+  EXPECT_EQ(parse({"--help", "--bogus"}).status, EXIT_CODE_OK);
+  EXPECT_EQ(parse({"-f", "--version", "--datadir"}).out, version_text());
+}
+
+TEST(Options, VersionIsTheProgramNameAndThreeNumbers) {
+  const std::string v = version_text();
+  ASSERT_EQ(v.rfind("wipgame ", 0), 0u) << v;
+  int dots = 0;
+  for (char c : v.substr(8, v.size() - 9)) {
+    if (c == '.')
+      dots++;
+    else
+      EXPECT_TRUE(c >= '0' && c <= '9') << v;
+  }
+  EXPECT_EQ(dots, 2) << v;
+  EXPECT_EQ(v.back(), '\n');
+}
+
+TEST(Options, HelpHasOneLineForEveryOptionWithBothItsNames) {
+  const std::string help = usage_text();
+  struct Names {
+    const char* shown;
+  } expected[] = {{"  -h, --help "},        {"  -v, --version "},       {"  -f, --fullscreen "},
+                  {"  -w, --window "},      {"      --datadir DIR "},   {"      --print-datadir "}};
+  for (const Names& n : expected) EXPECT_NE(help.find(std::string("\n") + n.shown), std::string::npos) << n.shown;
+  for (const std::string& name : long_option_names())
+    EXPECT_NE(help.find("--" + name + " "), std::string::npos) << name;
+  for (size_t start = 0, end; (end = help.find('\n', start)) != std::string::npos; start = end + 1)
+    EXPECT_LE(end - start, 80u) << help.substr(start, end - start);
+}
+
+TEST(Options, TheManualPageDescribesEveryOption) {
+  std::ifstream in(std::string(WIPGAME_SOURCE_DIR) + "/doc/wipgame.6");
+  ASSERT_TRUE(in) << "doc/wipgame.6";
+  const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // In roff the dashes of an option are written "\-".
+  for (const std::string& name : long_option_names()) {
+    std::string escaped;
+    for (char c : name) escaped += c == '-' ? std::string("\\-") : std::string(1, c);
+    EXPECT_NE(page.find("\\-\\-" + escaped), std::string::npos) << "--" << name;
+  }
+}
+
+}  // namespace

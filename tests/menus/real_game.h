@@ -1,0 +1,58 @@
+#pragma once
+// The real game binary driven with real X key events on a virtual display of
+// its own (tests/menus/drive_game.sh), and the screenshots it leaves.
+#include <allegro5/allegro.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "support/allegro_env.h"
+
+namespace testsupport {
+
+struct Drive {
+  TempDir out;
+  std::string stdout_text, stderr_text, rc;
+  std::string shot(const std::string& name) const { return out.path() + "/" + name + ".png"; }
+};
+
+// Runs the game from the repository root through the steps of drive_game.sh.
+inline void drive(Drive& d, const std::vector<std::string>& steps) {
+  std::string cmd = shell_quoted(std::string(WIPGAME_SOURCE_DIR) + "/tests/menus/drive_game.sh") + " " +
+                    shell_quoted(WIPGAME_BINARY) + " " + shell_quoted(WIPGAME_SOURCE_DIR) + " " +
+                    shell_quoted(d.out.path());
+  for (const std::string& s : steps) cmd += " " + shell_quoted(s);
+  EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  d.stdout_text = read_file(d.out.path() + "/stdout");
+  d.stderr_text = read_file(d.out.path() + "/stderr");
+  d.rc = read_file(d.out.path() + "/rc");
+}
+
+// A picture file loaded as a memory bitmap from the real file system (the
+// test's own file access goes through PhysFS).
+class Shot {
+ public:
+  explicit Shot(const std::string& path) {
+    const ALLEGRO_FILE_INTERFACE* prev = al_get_new_file_interface();
+    const int flags = al_get_new_bitmap_flags();
+    al_set_standard_file_interface();
+    al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
+    bmp = al_load_bitmap(path.c_str());
+    al_set_new_bitmap_flags(flags);
+    al_set_new_file_interface(prev);
+  }
+  ~Shot() { al_destroy_bitmap(bmp); }
+  Shot(const Shot&) = delete;
+  Shot& operator=(const Shot&) = delete;
+  bool loaded() const { return bmp != nullptr; }
+  int width() const { return al_get_bitmap_width(bmp); }
+  int height() const { return al_get_bitmap_height(bmp); }
+  Rgba at(int x, int y) const { return pixel(bmp, x, y); }
+
+ private:
+  ALLEGRO_BITMAP* bmp = nullptr;
+};
+
+}  // namespace testsupport

@@ -1,0 +1,308 @@
+// What the real game binary shows on screen, in a window and full screen at
+// scale 3: the colours its drawing makes, translucent areas included, read
+// from screenshots and compared with colours worked out from that drawing.
+#include <allegro5/allegro.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "real_game.h"
+#include "support/blend.h"
+
+namespace {
+
+using testsupport::over;
+using testsupport::Rgba;
+using testsupport::Shot;
+
+const Rgba kBlack{0, 0, 0, 255};
+const Rgba kWhite{255, 255, 255, 255};
+const Rgba kCyan{0, 255, 255, 255};
+// The level band, the button faces, the dialogs' body and the capture
+// fields' boxes as the game draws them.
+const Rgba kBand{255, 255, 255, 63};
+const Rgba kButtonFace{200, 0, 55, 120};
+const Rgba kDialogBody{100, 159, 0, 100};
+const Rgba kNameBox{100, 159, 255, 100};
+const Rgba kValueBox{0, 0, 0, 100};
+
+// The menus' background: the shipped tile, mirrored 2x2, its magenta parts
+// see-through onto black.
+class Background {
+ public:
+  Background() : tile(std::string(WIPGAME_SOURCE_DIR) + "/data/gfx/menu/web.bmp") {}
+  bool loaded() const { return tile.loaded(); }
+  Rgba at(int x, int y) const {
+    const int w = tile.width(), h = tile.height();
+    int tx = x % (2 * w), ty = y % (2 * h);
+    if (tx >= w) tx = 2 * w - 1 - tx;
+    if (ty >= h) ty = 2 * h - 1 - ty;
+    const Rgba c = tile.at(tx, ty);
+    if (c.r == 255 && c.g == 0 && c.b == 255) return kBlack;
+    return Rgba{c.r, c.g, c.b, 255};
+  }
+
+ private:
+  Shot tile;
+};
+
+struct Mode {
+  const char* name;
+  bool full;
+};
+void PrintTo(const Mode& m, std::ostream* os) { *os << m.name; }
+
+// The same screens in both modes, each left the way a player leaves it.
+const std::vector<std::string> kScreens = {
+    "key",  "Escape", "wait", "1",    "shot", "quit",     "key",  "Escape", "wait", "1",
+    "key",  "Tab",    "wait", "1.5",  "shot", "menu",     "key",  "Down",   "wait", "0.5",
+    "key",  "Return", "wait", "1.5",  "shot", "keyboard", "key",  "Escape", "wait", "1.5",
+    "key",  "Down",   "wait", "0.5",  "key",  "Down",     "wait", "0.5",    "key",  "Return",
+    "wait", "2",      "shot", "help", "key",  "Return",   "wait", "1",      "key",  "Escape"};
+
+class WipgameColours : public ::testing::TestWithParam<Mode> {
+ protected:
+  // A logical pixel of the picture in a shot taken at the given scale: the
+  // middle of the block that shows it.
+  static Rgba logical(const Shot& s, int scale, int x, int y) {
+    return s.at(scale * x + (scale - 1) / 2, scale * y + (scale - 1) / 2);
+  }
+
+  // Every listed pixel must read its expected colour within the tolerance;
+  // the first few readings are printed, as a record of what the screen showed.
+  void expect_spots(const Shot& s, int scale, const char* what, const std::vector<std::pair<int, int>>& spots,
+                    const std::function<Rgba(int, int)>& expected, int tolerance) {
+    int wrong = 0, shown = 0;
+    for (const auto& p : spots) {
+      const Rgba seen = logical(s, scale, p.first, p.second);
+      const Rgba want = expected(p.first, p.second);
+      const bool ok = testsupport::same_rgb(seen, want, tolerance);
+      if (!ok) wrong++;
+      if (shown < 2 || (!ok && wrong <= 3)) {
+        std::ostringstream line;
+        line << GetParam().name << ", " << what << " at (" << p.first << ", " << p.second << "): read ";
+        testsupport::print_rgb(line, seen) << ", drawn ";
+        testsupport::print_rgb(line, want);
+        std::cout << line.str() << "\n";
+        shown++;
+      }
+    }
+    EXPECT_EQ(wrong, 0) << what << ": " << wrong << " of " << spots.size() << " pixels off by more than "
+                        << tolerance;
+  }
+
+  static std::vector<std::pair<int, int>> grid(int x0, int y0, int x1, int y1, int step) {
+    std::vector<std::pair<int, int>> spots;
+    for (int y = y0; y <= y1; y += step)
+      for (int x = x0; x <= x1; x += step) spots.emplace_back(x, y);
+    return spots;
+  }
+
+  // The level band in play, away from the player (at the left) and from the
+  // obstacles scrolling in from the right, and the sky above it.
+  void expect_play(const Shot& s, int scale, const char* what) {
+    // Obstacles scroll over the band as the game goes on: a spot may show one
+    // (a colour far from the band's), but most of them show the band itself.
+    const Rgba band = over(kBand, kCyan);
+    int on_band = 0, covered = 0, off = 0;
+    for (const auto& p : grid(120, 60, 480, 300, 40)) {
+      const Rgba seen = logical(s, scale, p.first, p.second);
+      if (testsupport::same_rgb(seen, band, 2)) {
+        if (on_band++ == 0) {
+          std::ostringstream line;
+          line << GetParam().name << ", " << what << " at (" << p.first << ", " << p.second << "): read ";
+          testsupport::print_rgb(line, seen) << ", drawn ";
+          testsupport::print_rgb(line, band);
+          std::cout << line.str() << "\n";
+        }
+      } else if (!testsupport::same_rgb(seen, band, 40)) {
+        covered++;
+      } else {
+        off++;
+        std::cout << GetParam().name << ", " << what << " at (" << p.first << ", " << p.second << ") off: "
+                  << seen.r << " " << seen.g << " " << seen.b << "\n";
+      }
+    }
+    EXPECT_EQ(off, 0) << what;
+    EXPECT_GE(on_band, 3 * (on_band + covered + off) / 4) << what << ": " << covered << " spots covered";
+    expect_spots(s, scale, "sky", grid(0, 10, 630, 40, 30), [](int, int) { return kCyan; }, 0);
+  }
+};
+
+TEST_P(WipgameColours, TranslucentAreasShowTheColoursTheirDrawingMakes) {
+  const Mode& mode = GetParam();
+  const int scale = mode.full ? 3 : 1;
+  std::vector<std::string> steps;
+  if (mode.full) {
+    steps = {"key", "F4", "wait", "2", "shot", "play"};
+  } else {
+    steps = {"shot", "play", "key", "F4", "wait", "2", "shot", "play_full", "key", "F3", "wait", "2", "shot", "play_again"};
+  }
+  steps.insert(steps.end(), kScreens.begin(), kScreens.end());
+  testsupport::Drive d;
+  testsupport::drive(d, steps);
+  // The shots next to the test's output if it fails, to be looked at.
+  struct KeepShots {
+    const testsupport::Drive& d;
+    const char* mode;
+    ~KeepShots() {
+      if (!::testing::Test::HasFailure()) return;
+      namespace fs = std::filesystem;
+      for (const auto& f : fs::directory_iterator(d.out.path()))
+        if (f.path().extension() == ".png")
+          fs::copy_file(f.path(), fs::current_path() / (std::string("colours_") + mode + "_" + f.path().filename().string()),
+                        fs::copy_options::overwrite_existing);
+    }
+  } keep{d, mode.name};
+  EXPECT_EQ(d.rc, "0\n") << "stderr: " << d.stderr_text;
+  EXPECT_EQ(d.stderr_text, "");
+  Background bg;
+  ASSERT_TRUE(bg.loaded());
+
+  auto load = [&](const char* name, int expected_scale) {
+    auto shot = std::make_unique<Shot>(d.shot(name));
+    EXPECT_TRUE(shot->loaded()) << name;
+    if (shot->loaded()) {
+      EXPECT_EQ(shot->width(), 640 * expected_scale) << name;
+    }
+    return shot;
+  };
+
+  {
+    auto play = load("play", scale);
+    if (play->loaded()) expect_play(*play, scale, "band");
+  }
+  if (!mode.full) {
+    auto full = load("play_full", 3);
+    if (full->loaded()) expect_play(*full, 3, "band after F4");
+    auto again = load("play_again", 1);
+    if (again->loaded()) expect_play(*again, 1, "band after F3");
+  }
+
+  // The quit dialog goes straight onto the screen, over the game.
+  auto quit = load("quit", scale);
+  if (quit->loaded())
+    expect_spots(*quit, scale, "quit dialog body", {{216, 131}, {250, 131}},
+                 [](int, int) { return over(kDialogBody, kWhite); }, 4);
+
+  // Bottom right corners of the Keyboard, Joystick and Quit buttons, away from
+  // their labels, their frames and the glow around Continue Game.
+  auto menu = load("menu", scale);
+  if (menu->loaded())
+    expect_spots(*menu, scale, "button face", {{276, 171}, {446, 171}, {446, 271}, {200, 170}, {400, 268}},
+                 [&](int x, int y) { return over(kButtonFace, bg.at(x, y)); }, 4);
+
+  // The help dialog is centred on the screen, its lines of text thin on its
+  // body: most pixels of its middle show the body.
+  auto help = load("help", scale);
+  if (help->loaded()) {
+    std::map<std::tuple<int, int, int>, int> seen;
+    for (int y = 90; y < 270; y += 3)
+      for (int x = 140; x < 500; x += 3) {
+        const Rgba c = logical(*help, scale, x, y);
+        seen[std::make_tuple(c.r, c.g, c.b)]++;
+      }
+    auto most = std::max_element(seen.begin(), seen.end(),
+                                 [](const auto& a, const auto& b) { return a.second < b.second; });
+    const Rgba common{std::get<0>(most->first), std::get<1>(most->first), std::get<2>(most->first), 255};
+    const Rgba body = over(kDialogBody, kWhite);
+    std::ostringstream line;
+    line << mode.name << ", help dialog body (most common colour): read ";
+    testsupport::print_rgb(line, common) << ", drawn ";
+    testsupport::print_rgb(line, body);
+    std::cout << line.str() << "\n";
+    EXPECT_TRUE(testsupport::same_rgb(common, body, 4)) << line.str();
+  }
+
+  // The keyboard menu opens scrolled to Action 1, whose row is centred: the
+  // rows' tops lie at 2 + 40 k. Strips along the bottom of the boxes of two
+  // rows, right of their texts.
+  auto keys = load("keyboard", scale);
+  if (keys->loaded()) {
+    for (int top : {42, 202}) {
+      expect_spots(*keys, scale, "name box", grid(300, top + 26, 384, top + 32, 2),
+                   [&](int x, int y) { return over(kNameBox, bg.at(x, y)); }, 4);
+      expect_spots(*keys, scale, "value box", grid(520, top + 26, 594, top + 32, 2),
+                   [&](int x, int y) { return over(kValueBox, bg.at(x, y)); }, 4);
+    }
+  }
+}
+
+// "Continue Game" wipes the new game in over the main menu, 16 ticks long.
+// Shots taken one after another while it runs catch some of its steps; in
+// each, a column right of the menu's buttons must show, row by row, the mix
+// of the wipe: f / 255 of the game over (255 - f) / 255 of the menu's
+// background, with f = alpha - 255 * y / 360 for the step's alpha.
+TEST(WipgameWipe, HalfWayTheScreenShowsTheWipesMixOfTheTwoPictures) {
+  std::vector<std::string> steps;
+  const int rounds = 3, shots = 6;
+  for (int r = 0; r < rounds; r++) {
+    for (const char* s : {"key", "Tab", "wait", "1.5", "key", "Return"}) steps.push_back(s);
+    for (int i = 0; i < shots; i++) {
+      steps.push_back("shot");
+      steps.push_back("wipe_" + std::to_string(r) + "_" + std::to_string(i));
+    }
+    steps.push_back("wait");
+    steps.push_back("1");
+  }
+  for (const char* s : {"key", "Escape", "wait", "1", "key", "Return"}) steps.push_back(s);
+  testsupport::Drive d;
+  testsupport::drive(d, steps);
+  EXPECT_EQ(d.rc, "0\n") << "stderr: " << d.stderr_text;
+  Background bg;
+  ASSERT_TRUE(bg.loaded());
+
+  // The game's picture where nothing but the sky and the band lies.
+  auto game_at = [](int, int y) { return y >= 52 && y < 308 ? over(kBand, kCyan) : kCyan; };
+  auto largest_difference = [](const Rgba& a, const Rgba& b) {
+    return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+  };
+  int caught = 0;
+  for (int r = 0; r < rounds; r++)
+    for (int i = 0; i < shots; i++) {
+      Shot shot(d.shot("wipe_" + std::to_string(r) + "_" + std::to_string(i)));
+      if (!shot.loaded()) continue;
+      // How far the shot is from the menu alone, from the game alone, and
+      // from the wipe's best-fitting step.
+      int from_old = 0, from_new = 0, best = 1000, best_step = 0;
+      // Step 0 stands for the menu alone, step 16 for the game alone.
+      for (int step = 0; step <= 16; step++) {
+        const int alpha = step * 255 / 16;
+        int worst = 0;
+        for (int y = 0; y < 360; y += 5)
+          for (int x : {628, 634}) {
+            const Rgba below = bg.at(x, y), now = game_at(x, y);
+            const int f = step == 16 ? 255 : std::min(255, alpha - 255 * y / 360);
+            const Rgba want = f <= 0 ? below : over(Rgba{now.r, now.g, now.b, f}, below);
+            worst = std::max(worst, largest_difference(shot.at(x, y), want));
+          }
+        if (step == 0) from_old = worst;
+        if (step == 16) from_new = worst;
+        if (step > 0 && step < 16 && worst < best) {
+          best = worst;
+          best_step = step;
+        }
+      }
+      if (from_old <= 4 || from_new <= 4) continue;  // before or after the wipe
+      caught++;
+      std::cout << "shot " << r << "/" << i << ": closest to step " << best_step << ", off by " << best
+                << " at most (from the menu " << from_old << ", from the game " << from_new << ")\n";
+      EXPECT_LE(best, 4) << "shot " << r << "/" << i;
+    }
+  EXPECT_GT(caught, 0) << "no shot caught the wipe running";
+}
+
+INSTANTIATE_TEST_SUITE_P(Wipgame, WipgameColours,
+                         ::testing::Values(Mode{"Window", false}, Mode{"FullScreen", true}),
+                         [](const ::testing::TestParamInfo<Mode>& info) { return std::string(info.param.name); });
+
+}  // namespace
