@@ -74,9 +74,21 @@ LiveFeed::LiveFeed(ALLEGRO_EVENT_QUEUE* queue, std::unique_ptr<Writer> recorder,
       fit_h(display_h) {}
 
 void LiveFeed::start() {
+  if (out) reset_process_state();
+}
+
+// The header is written once the game exists: the display size it names is
+// the one the game fitted its picture to (a window started in full screen
+// may have been resized by then), and the devices are those the game found.
+void LiveFeed::attach(const GameProbe& probe) {
+  Feed::attach(probe);
   if (!out) return;
-  reset_process_state();
-  out->header(version, display_w, display_h, fullscreen);
+  if (game.fit_size) game.fit_size(fit_w, fit_h);
+  if (fit_w < 1 || fit_h < 1 || fit_w > 100000 || fit_h > 100000) {
+    fit_w = display_w;
+    fit_h = display_h;
+  }
+  out->header(version, fit_w, fit_h, fullscreen);
   JoystickDevices& devices = JoystickDevices::current();
   for (int i = 0; i < devices.count(); i++) {
     ALLEGRO_JOYSTICK* joy = devices.get(i);

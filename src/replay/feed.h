@@ -59,10 +59,12 @@ class Feed {
 class LiveFeed : public Feed {
  public:
   // recorder may be null (plain play); otherwise it is open and the feed
-  // writes the whole recording into it.
+  // writes the whole recording into it. The display size is the one to
+  // record if the game cannot say which it fitted its picture to.
   LiveFeed(ALLEGRO_EVENT_QUEUE* queue, std::unique_ptr<Writer> recorder, std::string game_version,
            int display_w, int display_h, bool fullscreen);
   void start() override;
+  void attach(const GameProbe& probe) override;
   bool next(ALLEGRO_EVENT& ev) override;
   void handled(const ALLEGRO_EVENT& ev) override;
   bool show_frame() override;

@@ -90,3 +90,17 @@ TEST(RealBinary, FilesThatCannotBeUsedEndTheStartBeforeAWindowOpens) {
     EXPECT_EQ(f.err.find('\n'), f.err.size() - 1) << f.err;
   }
 }
+
+// Started in full screen, the game fits its picture to the display at once;
+// the replay starts its window the same way and fits to the recorded size.
+TEST(RealBinary, ARunStartedInFullScreenReplaysInFullScreen) {
+  TempDir work, out;
+  const std::string rec = work.path() + "/full.rec";
+  const gametest::GameRun run = gametest::play(work.path(), out.path(), "", {"--fullscreen", "--record", rec});
+  ASSERT_EQ(run.rc, "0\n") << run.err;
+  const std::string text = read_file(rec);
+  EXPECT_NE(text.find("\ndisplay 1920 1080 fullscreen\n"), std::string::npos) << text.substr(0, 200);
+  const Ended same = run_to_the_end(work.path(), {"--replay", rec, "--fast"});
+  EXPECT_EQ(same.rc, 0) << same.err;
+  EXPECT_NE(same.out.find(" ticks matched\n"), std::string::npos) << same.out << same.err;
+}
