@@ -83,7 +83,7 @@ TEST_F(Replay, ARecordedRunReplaysTickForTick) {
   const std::vector<std::string> lines = lines_of(*recorded);
   ASSERT_GT(lines.size(), 20u);
   EXPECT_EQ(lines[0], "wipgame-replay 1");
-  EXPECT_EQ(lines.back(), "end 560 done") << "the window closed on the main menu";
+  EXPECT_EQ(lines.back(), "end 590 done") << "the quit question answered OK";
   // The pad's whole life is in the file: described, plugged, pulled, back.
   EXPECT_NE(recorded->find("device 0 Fake%20pad"), std::string::npos);
   EXPECT_NE(recorded->find("tick 120 plug 0 jc"), std::string::npos);
@@ -93,7 +93,7 @@ TEST_F(Replay, ARecordedRunReplaysTickForTick) {
 
   const Outcome o = session.replay(dir->path() + "/session.rec");
   EXPECT_EQ(o.code, 0) << o.err;
-  EXPECT_EQ(o.out, "replay: 560 ticks matched\n");
+  EXPECT_EQ(o.out, "replay: 590 ticks matched\n");
   EXPECT_EQ(o.err, "");
 }
 
@@ -136,22 +136,23 @@ TEST_F(Replay, ChangedRecordingsDivergeOrAreCut) {
        }(), 3, "replay: diverged at tick 240 ("},
       {"the key that opens the menu removed", without([&](const std::string& l) { return starts(l, "tick 260 "); }),
        3, "replay: diverged at tick 300 ("},
-      {"another key pressed in the keyboard menu", [&] {
+      {"another key captured in the keyboard menu", [&] {
          std::string t = *recorded;
-         t.replace(t.find("tick 400 kd 17 ku 17"), 20, "tick 400 kd 18 ku 18");
+         t.replace(t.find("tick 400 kd 17"), 14, "tick 400 kd 18");
+         t.replace(t.find("tick 404 ku 17"), 14, "tick 404 ku 18");
          return t;
        }(), 3, "replay: diverged at tick 420 ("},
       {"the recorded game did not end", [&] {
          std::string t = *recorded;
-         t.replace(t.find("end 560 done"), 12, "end 560 stopped");
+         t.replace(t.find("end 590 done"), 12, "end 590 stopped");
          return t;
-       }(), 3, "replay: diverged at tick 560 (the game ended; the recorded one went on)"},
+       }(), 3, "replay: diverged at tick 590 (the game ended; the recorded one went on)"},
       {"the window close removed", without([&](const std::string& l) { return starts(l, "tick 560 "); }), 3,
-       "replay: diverged at tick 560 ("},
+       "replay: diverged at tick 590 ("},
       {"cut in the line of tick 350", [&] {
          const std::size_t at = recorded->find("\ntick 350 ");
          return recorded->substr(0, at + 9);
-       }(), 2, ": recording cut at tick 320 (no end line); 320 ticks replayed"},
+       }(), 2, ": recording cut at tick 324 (no end line); 324 ticks replayed"},
   };
   for (const Case& c : cases) {
     const Outcome o = session.replay(write("changed.rec", c.text));

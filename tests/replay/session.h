@@ -147,14 +147,23 @@ class ReplaySession {
 // A run that touches most of the game: running and jumping, a pad plugged,
 // used, pulled and plugged again, the editor adding a block and moving the
 // player, the main menu, a key rebound in the keyboard menu, full screen and
-// back; it ends with the window closed on the main menu at tick 560.
+// back, the window's close button asking whether to quit, and OK.
 inline void varied_session(int t, std::vector<ALLEGRO_EVENT>& ev, FakeJoysticks& pads) {
   static ALLEGRO_JOYSTICK* pad = nullptr;
   if (t == 1) pad = nullptr;
-  auto press = [&](int key) {
-    ev.push_back(key_down(key));
-    ev.push_back(key_up(key));
-  };
+  // Keys tapped as a hand taps them, down for four ticks: a button acts on
+  // a key still down at its tick.
+  static const struct {
+    int tick;
+    int key;
+  } taps[] = {{220, ALLEGRO_KEY_F1},  {240, ALLEGRO_KEY_F1},    {260, ALLEGRO_KEY_TAB},  {290, ALLEGRO_KEY_DOWN},
+              {320, ALLEGRO_KEY_ENTER}, {350, ALLEGRO_KEY_RIGHT}, {380, ALLEGRO_KEY_ENTER}, {400, ALLEGRO_KEY_Q},
+              {430, ALLEGRO_KEY_LEFT},  {460, ALLEGRO_KEY_ENTER}, {500, ALLEGRO_KEY_F4},   {530, ALLEGRO_KEY_F3},
+              {590, ALLEGRO_KEY_ENTER}};
+  for (const auto& tap : taps) {
+    if (t == tap.tick) ev.push_back(key_down(tap.key));
+    if (t == tap.tick + 4) ev.push_back(key_up(tap.key));
+  }
   switch (t) {
     case 20: ev.push_back(key_down(ALLEGRO_KEY_RIGHT)); break;
     case 40: ev.push_back(key_down(ALLEGRO_KEY_S)); break;
@@ -178,28 +187,17 @@ inline void varied_session(int t, std::vector<ALLEGRO_EVENT>& ev, FakeJoysticks&
       pads.replug(pad);
       ev.push_back(display_event(ALLEGRO_EVENT_JOYSTICK_CONFIGURATION));
       break;
-    case 220: press(ALLEGRO_KEY_F1); break;
     case 225: ev.push_back(mouse_axes(200, 150)); break;
     case 226: ev.push_back(mouse_button(ALLEGRO_EVENT_MOUSE_BUTTON_DOWN, 1, 200, 150)); break;
     case 228: ev.push_back(mouse_button(ALLEGRO_EVENT_MOUSE_BUTTON_UP, 1, 200, 150)); break;
     case 230: ev.push_back(mouse_axes(100, 60)); break;
     case 231: ev.push_back(mouse_button(ALLEGRO_EVENT_MOUSE_BUTTON_DOWN, 2, 100, 60)); break;
     case 233: ev.push_back(mouse_button(ALLEGRO_EVENT_MOUSE_BUTTON_UP, 2, 100, 60)); break;
-    case 240: press(ALLEGRO_KEY_F1); break;
     case 250: ev.push_back(display_event(ALLEGRO_EVENT_DISPLAY_SWITCH_OUT)); break;
     case 252: ev.push_back(display_event(ALLEGRO_EVENT_DISPLAY_SWITCH_IN)); break;
-    // The main menu, down to Keyboard, into the keyboard menu, over to the
-    // first field, capture Q for it, back to the main menu.
-    case 260: press(ALLEGRO_KEY_TAB); break;
-    case 290: press(ALLEGRO_KEY_DOWN); break;
-    case 320: press(ALLEGRO_KEY_ENTER); break;
-    case 350: press(ALLEGRO_KEY_RIGHT); break;
-    case 380: press(ALLEGRO_KEY_ENTER); break;
-    case 400: press(ALLEGRO_KEY_Q); break;
-    case 430: press(ALLEGRO_KEY_LEFT); break;
-    case 460: press(ALLEGRO_KEY_ENTER); break;
-    case 500: press(ALLEGRO_KEY_F4); break;
-    case 530: press(ALLEGRO_KEY_F3); break;
+    // The taps above: the main menu, down to Keyboard, into the keyboard
+    // menu, over to the first field, capture Q for it, back to the main menu,
+    // full screen and back.
     case 560: ev.push_back(display_event(ALLEGRO_EVENT_DISPLAY_CLOSE)); break;
     default: break;
   }
