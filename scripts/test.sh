@@ -9,9 +9,12 @@ set -euo pipefail
 source "$(dirname "$0")/sanitizer-build.sh"
 
 junit="$build/Testing/junit.xml"
+# One test per processor: display tests spend much of their time waiting for
+# the X server and the window manager, and those that need the window manager
+# to themselves hold the lock "window_manager".
 run_tests() {
   rm -f "$junit"
-  (cd "$root" && "$root/scripts/with-display.sh" ctest --preset asan --output-junit "$junit" "$@")
+  (cd "$root" && "$root/scripts/with-display.sh" ctest --preset asan --output-junit "$junit" -j"$(nproc)" "$@")
 }
 
 status=0
