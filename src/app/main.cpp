@@ -15,6 +15,7 @@
 
 #include "app/application.h"
 #include "app/configure.h"
+#include "media/audio_shutdown.h"
 #include "replay/feed.h"
 
 namespace {
@@ -240,7 +241,7 @@ bool deinit(Assets& assets) {
   PHYSFS_deinit();
   delete assets.settings;
   assets.settings = nullptr;
-  al_uninstall_audio();
+  uninstall_audio();
   if (assets.timer) al_destroy_timer(assets.timer);
   assets.timer = nullptr;
   if (assets.queue) al_destroy_event_queue(assets.queue);
