@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game, its tests and its virtual display need.
 # Quick when everything is already there: only missing packages go to apt.
+# Packages named as arguments are wanted too: scripts/replay-video.sh asks for
+# ffmpeg, which nothing else needs.
 set -euo pipefail
 
 packages=(
@@ -12,6 +14,7 @@ packages=(
   # Packaging and the checks of what gets installed.
   dpkg-dev file desktop-file-utils appstream lintian man-db
 )
+packages+=("$@")
 
 missing=()
 for p in "${packages[@]}"; do

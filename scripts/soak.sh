@@ -2,7 +2,8 @@
 # The long reliability runs, in the sanitizer build with leak checking: the
 # random-input soak of the real game (100,000 ticks unless TICKS is given) and
 # an hour of play (216,000 ticks). The soak's seed is printed first; give it
-# back as SEED to replay a failure.
+# back as SEED to run the same input again. Each run of the game is recorded
+# (soak-run.rec in the working folder); a run that fails is kept there.
 #   scripts/soak.sh [TICKS [SEED]]
 set -euo pipefail
 source "$(dirname "$0")/sanitizer-build.sh"
@@ -13,4 +14,7 @@ source "$build/tests/environment.sh"
 export WIPGAME_SOAK_TICKS="${1:-100000}"
 export WIPGAME_SOAK_SEED="${2:-$(( $(date +%s) % 100000 ))}"
 export WIPGAME_PLAY_TICKS=216000
+# The run of the game going on is recorded here; a failed one stays, and the
+# soak prints its path: replay it with build-asan/wipgame --replay FILE.
+export WIPGAME_SOAK_RECORDING="${WIPGAME_SOAK_RECORDING:-$PWD/soak-run.rec}"
 "$root/scripts/with-display.sh" "$build/tests/app_display_tests" --gtest_filter='Soak.*:Endurance.*'

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/options.h"
 #include "app/session_fixture.h"
 #include "game/game.h"
 #include "game/gamesHandler.h"
@@ -25,6 +26,8 @@
 #include "menus/OptionsJoystickMenu.h"
 #include "menus/OptionsKeyboardMenu.h"
 #include "menus/mainMenu.h"
+#include "replay/feed.h"
+#include "support/allegro_env.h"
 
 namespace {
 
@@ -50,6 +53,10 @@ const float kAxisPositions[] = {0.0f,  0.05f, -0.05f, 0.4f,  -0.4f,  0.5f,    -0
 class RandomPlayer {
  public:
   RandomPlayer(unsigned seed, testsupport::FakeJoysticks& joysticks) : gen(seed), joysticks(joysticks) {}
+
+  // Buttons up to 16 on pads of 12, as a broken driver might report them;
+  // a recording cannot carry those (it names only the pad's own buttons).
+  bool buttons_beyond_the_pad = true;
 
   // Events before one timer tick.
   std::vector<ALLEGRO_EVENT> events(Application& app, long tick) {
@@ -267,7 +274,7 @@ class RandomPlayer {
       counts["joystick axis"]++;
     } else {
       const ALLEGRO_EVENT_TYPE type = chance(2) ? ALLEGRO_EVENT_JOYSTICK_BUTTON_DOWN : ALLEGRO_EVENT_JOYSTICK_BUTTON_UP;
-      out.push_back(testsupport::joy_button(type, pad, pick(16)));
+      out.push_back(testsupport::joy_button(type, pad, pick(buttons_beyond_the_pad ? 16 : 12)));
       counts["joystick button"]++;
     }
   }
@@ -314,6 +321,89 @@ class Soak : public AppSession {
     al_set_target_backbuffer(testsupport::test_display());
     al_use_transform(&identity);
   }
+
+  // Each run of the Application (from its start until it ends) is recorded
+  // through the game's recorder into `recording`, as `wipgame --record`
+  // would, each run over the one before. A run that fails (fails() says so,
+  // or a check of the test) is left there, ended where it failed, and its
+  // path printed; a crash leaves it cut at its last tick.
+  struct Summary {
+    std::map<std::string, long> screens;
+    std::map<std::string, double> seconds;
+    long starts = 0, frames = 0, wipes = 0;
+    // The tick fails() stopped at, or -1.
+    long failed_at = -1;
+  };
+  Summary play(long ticks, unsigned seed, RandomPlayer& player, const std::string& recording,
+               const std::function<bool(Application&, long)>& fails) {
+    Summary sum;
+    std::unique_ptr<replay::LiveFeed> feed;
+    auto end_run = [&] {
+      if (feed) feed->finish();
+      feed.reset();
+    };
+    for (long t = 0; t < ticks; t++) {
+      const auto tick_start = std::chrono::steady_clock::now();
+      if (!app) {
+        auto out = std::make_unique<replay::Writer>();
+        std::string error;
+        EXPECT_TRUE(out->open(recording, error)) << error;
+        feed = std::make_unique<replay::LiveFeed>(nullptr, std::move(out), version_number(), 640, 360,
+                                                  settings.get_fullscreen());
+        feed->start();
+        start();
+        sum.starts++;
+        replay::GameProbe probe;
+        Application* a = app.get();
+        probe.digest = [a](DigestParts& parts) { a->digest(parts); };
+        probe.done = [a] { return a->done; };
+        probe.fit_size = [a](int& w, int& h) {
+          w = a->get_fit_w();
+          h = a->get_fit_h();
+        };
+        feed->attach(probe);
+      }
+      for (ALLEGRO_EVENT& ev : player.events(*app, t)) {
+        send(ev);
+        feed->handled(ev);
+        if (app->done) break;
+      }
+      std::string screen = "quitting";
+      if (!app->done) {
+        const ALLEGRO_EVENT timer = testsupport::timer_event();
+        send(timer);
+        feed->handled(timer);
+        screen = screen_of(*app);
+        sum.screens[screen]++;
+        if (app->get_transition().isTransfering()) sum.wipes++;
+      }
+      if (!app->done && fails && fails(*app, t)) {
+        sum.failed_at = t;
+        end_run();
+        std::printf("soak: the failed run is recorded in %s (wipgame --replay %s)\n", recording.c_str(),
+                    recording.c_str());
+        return sum;
+      }
+      // The event loop ends with the Application; the next run starts afresh.
+      if (app->done) {
+        end_run();
+        app.reset();
+        EXPECT_EQ(IPartSystem::topInteract, nullptr) << "tick " << t;
+        EXPECT_EQ(ResourceManager::resMan, nullptr) << "tick " << t;
+        if (::testing::Test::HasFailure()) {
+          std::printf("soak: the failed run is recorded in %s\n", recording.c_str());
+          return sum;
+        }
+      } else if (player.draw_now()) {
+        frame();
+        sum.frames++;
+      }
+      sum.seconds[screen] += std::chrono::duration<double>(std::chrono::steady_clock::now() - tick_start).count();
+    }
+    end_run();
+    (void)seed;
+    return sum;
+  }
 };
 
 TEST_F(Soak, RandomInputNeitherCrashesTheGameNorLeavesAnythingBehind) {
@@ -326,40 +416,20 @@ TEST_F(Soak, RandomInputNeitherCrashesTheGameNorLeavesAnythingBehind) {
   std::srand(seed);
   mount(testsupport::shipped_data_dir());
   const int fds_before = testsupport::open_fd_count();
+  // Where the run going on is recorded: kept when it fails.
+  const char* kept = std::getenv("WIPGAME_SOAK_RECORDING");
+  const std::string recording = kept && *kept ? kept : "soak-run.rec";
+  std::printf("soak: recording each run into %s\n", recording.c_str());
+  // For trying the recording of a failure: the run fails at this tick.
+  const long fail_at = env_number("WIPGAME_SOAK_FAIL_AT", -1);
 
   RandomPlayer player(seed, joysticks);
-  // Ticks and wall time (logic and frames) per screen, for the summary.
-  std::map<std::string, long> screens;
-  std::map<std::string, double> seconds;
-  long starts = 0, frames = 0, wipes = 0;
-  for (long t = 0; t < ticks; t++) {
-    const auto tick_start = std::chrono::steady_clock::now();
-    if (!app) {
-      start();
-      starts++;
-    }
-    for (ALLEGRO_EVENT& ev : player.events(*app, t)) {
-      send(ev);
-      if (app->done) break;
-    }
-    std::string screen = "quitting";
-    if (!app->done) {
-      send(testsupport::timer_event());
-      screen = screen_of(*app);
-      screens[screen]++;
-      if (app->get_transition().isTransfering()) wipes++;
-    }
-    // The event loop ends with the Application; the next run starts afresh.
-    if (app->done) {
-      app.reset();
-      ASSERT_EQ(IPartSystem::topInteract, nullptr) << "tick " << t;
-      ASSERT_EQ(ResourceManager::resMan, nullptr) << "tick " << t;
-    } else if (player.draw_now()) {
-      frame();
-      frames++;
-    }
-    seconds[screen] += std::chrono::duration<double>(std::chrono::steady_clock::now() - tick_start).count();
-  }
+  Summary sum = play(ticks, seed, player, recording, [fail_at](Application&, long t) { return t == fail_at; });
+  EXPECT_EQ(sum.failed_at, -1) << "failing on purpose (WIPGAME_SOAK_FAIL_AT)";
+  if (HasFailure()) return;
+  std::remove(recording.c_str());
+  auto& [screens, seconds, starts, frames, wipes, failed_at] = sum;
+  (void)failed_at;
   app.reset();
   EXPECT_EQ(IPartSystem::topInteract, nullptr);
   EXPECT_EQ(RootMenu::app, nullptr);
@@ -373,6 +443,45 @@ TEST_F(Soak, RandomInputNeitherCrashesTheGameNorLeavesAnythingBehind) {
   EXPECT_GT(starts, 1);
   for (const char* screen : {"play", "editor", "main menu", "keyboard menu", "quit dialog"})
     EXPECT_GT(screens[screen], 0) << screen;
+}
+
+}  // namespace
+
+namespace {
+
+// A soak run that fails (here on purpose, at a tick in the middle of a run
+// of the Application) leaves that run recorded, ended where it failed; the
+// real game replays it to the very state it failed in: the last digest,
+// taken at the failing tick, matches.
+TEST_F(Soak, AFailedRunIsRecordedAndItsReplayReachesTheStateItFailedIn) {
+  std::srand(1);
+  mount(testsupport::shipped_data_dir());
+  testsupport::TempDir work, out;
+  const std::string recording = work.path() + "/failed.rec";
+  RandomPlayer player(3, joysticks);
+  player.buttons_beyond_the_pad = false;
+  const long fail_at = 2500;
+  Summary sum = play(4000, 3, player, recording, [&](Application&, long t) { return t == fail_at; });
+  ASSERT_EQ(sum.failed_at, fail_at);
+  ASSERT_GT(sum.starts, 1) << "the failure is in a later run of the Application, not the first";
+  app.reset();
+
+  const std::string text = testsupport::read_file(recording);
+  const std::size_t end = text.rfind("\nend ");
+  ASSERT_NE(end, std::string::npos) << text.substr(0, 300);
+  EXPECT_EQ(text.substr(text.rfind(' ') + 1), "stopped\n");
+  const std::string ticks = text.substr(end + 5, text.find(' ', end + 5) - end - 5);
+  ASSERT_GT(std::atoi(ticks.c_str()), 0);
+
+  std::string cmd = testsupport::shell_quoted(std::string(WIPGAME_SOURCE_DIR) +
+                                              "/tests/replay/replay_on_private_display.sh") +
+                    " " + testsupport::shell_quoted(WIPGAME_BINARY) + " " + testsupport::shell_quoted(work.path()) +
+                    " " + testsupport::shell_quoted(out.path()) + " --replay " +
+                    testsupport::shell_quoted(recording) + " --fast";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  EXPECT_EQ(testsupport::read_file(out.path() + "/rc"), "0\n") << testsupport::read_file(out.path() + "/stderr");
+  EXPECT_EQ(testsupport::read_file(out.path() + "/stdout"), "replay: " + ticks + " ticks matched\n")
+      << testsupport::read_file(out.path() + "/stderr");
 }
 
 }  // namespace

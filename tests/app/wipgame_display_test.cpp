@@ -26,30 +26,6 @@ using testsupport::shell_quoted;
 
 bool is_cyan(const testsupport::Rgba& c) { return c.r == 0 && c.g == 255 && c.b == 255; }
 
-// The bounding box of the player's green outline; left is -1 when there is none.
-// Green blocks are lighter (127, 255, 127) and do not count.
-struct Outline {
-  int left = -1, right = -1, top = -1, bottom = -1;
-};
-Outline outline_in(ALLEGRO_BITMAP* shot) {
-  Outline o;
-  const int w = al_get_bitmap_width(shot), h = al_get_bitmap_height(shot);
-  for (int y = 0; y < h; y++)
-    for (int x = 0; x < w; x++) {
-      testsupport::Rgba c = testsupport::pixel(shot, x, y);
-      if (c.g < 200 || c.r > 60 || c.b > 60) continue;
-      if (o.left < 0 || x < o.left) o.left = x;
-      o.right = std::max(o.right, x);
-      if (o.top < 0) o.top = y;
-      o.bottom = y;
-    }
-  return o;
-}
-
-std::ostream& operator<<(std::ostream& os, const Outline& o) {
-  return os << "columns " << o.left << " to " << o.right << ", rows " << o.top << " to " << o.bottom;
-}
-
 // Columns, every 8th, of one row of the shot that are cyan.
 int cyan_columns(ALLEGRO_BITMAP* shot, int y) {
   int n = 0;
@@ -88,64 +64,6 @@ struct KeepShotsOnFailure {
                       fs::copy_options::overwrite_existing);
   }
 };
-
-TEST(Wipgame, RunsJumpsAndGoesFullScreenAtScaleThreeWhenPlayedWithRealKeys) {
-  testsupport::TempDir out;
-  KeepShotsOnFailure keep{out.path()};
-  GameRun run = play(WIPGAME_SOURCE_DIR, out.path(), "run_jump_fullscreen.sh");
-  EXPECT_EQ(read_file(out.path() + "/actions_rc"), "0\n");
-  EXPECT_EQ(run.size, "640x360\n");
-  EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.rc, "0\n") << "closed from full screen";
-
-  // Left alone the player stays at level x 0, which the view leaves behind:
-  // it is never drawn further right than the window's left edge.
-  Bitmap start = load_shot(out.path() + "/start.png");
-  ASSERT_TRUE(start);
-  ASSERT_EQ(al_get_bitmap_width(start.get()), 640);
-  const Outline idle = outline_in(start.get());
-  EXPECT_LE(idle.right, 50) << idle;
-
-  // Running right brings it well into view, and the jump lifts it off the
-  // level's floor (the bottom of the level band, y 308), where it lands.
-  std::vector<Bitmap> moves = series(out.path(), "moves");
-  ASSERT_EQ(moves.size(), 40u);
-  Outline furthest, highest;
-  int standing = 0;
-  for (const Bitmap& shot : moves) {
-    Outline o = outline_in(shot.get());
-    if (o.left < 0) continue;
-    if (o.left > furthest.left) furthest = o;
-    if (highest.left < 0 || o.bottom < highest.bottom) highest = o;
-    if (std::abs(o.bottom - 308) <= 1) standing++;
-  }
-  EXPECT_GE(furthest.left, 60) << "furthest right: " << furthest;
-  EXPECT_GT(standing, 0) << "no shot shows the player on the floor";
-  EXPECT_LT(highest.bottom, 308 - 8) << "in the air: " << highest;
-
-  EXPECT_EQ(read_file(out.path() + "/full_size"), "1920x1080\n");
-  std::vector<Bitmap> full = series(out.path(), "full");
-  ASSERT_EQ(full.size(), 6u);
-  // The first shot of a whole frame: the window may still be black while the
-  // game catches up on the ticks that piled up during the switch.
-  const int columns = 1920 / 8;
-  ALLEGRO_BITMAP* frame = nullptr;
-  for (const Bitmap& shot : full) {
-    ASSERT_EQ(al_get_bitmap_width(shot.get()), 1920);
-    ASSERT_EQ(al_get_bitmap_height(shot.get()), 1080);
-    if (!frame && cyan_columns(shot.get(), 1079) == columns) frame = shot.get();
-  }
-  ASSERT_NE(frame, nullptr) << "no shot shows the picture down to the screen's last row";
-  // The band (logical rows 52 to 307) begins at row 156 and ends at row 923,
-  // the sky above it and the ground below it fill the screen's width: the
-  // picture is scaled by 3 from (0, 0).
-  EXPECT_EQ(cyan_columns(frame, 153), columns);
-  EXPECT_EQ(cyan_columns(frame, 159), 0);
-  EXPECT_EQ(cyan_columns(frame, 921), 0);
-  EXPECT_EQ(cyan_columns(frame, 927), columns);
-  EXPECT_EQ(cyan_columns(frame, 0), columns);
-}
 
 TEST(Wipgame, FullscreenOptionStartsInAFullScreenWindowAtScaleThree) {
   testsupport::TempDir out;

@@ -1,5 +1,6 @@
-// The real game binary driven through play and the menus with real X key
-// events, on a virtual display of its own.
+// The real game binary through play and the menus: pictures from a replay,
+// and the ways out of the game driven with real X key events and the window
+// manager, on a virtual display of its own.
 #include <allegro5/allegro.h>
 #include <gtest/gtest.h>
 
@@ -73,14 +74,24 @@ bool bluish(const testsupport::Rgba& c) { return c.b > c.r + 40 && c.b > c.g + 2
 const int main_menu_spots[][2] = {
     {130 + 150 - 4, 40 + 100 + 31}, {130 + 320 - 4, 40 + 100 + 31}, {130 + 320 - 4, 40 + 200 + 31}};
 
-TEST(WipgameMenus, TabMenusKeyboardScreenEscapeAndQuitShowTheRightPicturesAndEndWithZero) {
+// The pictures of play, the main menu, the keyboard menu and the main menu
+// again, from the real binary's replay of the golden recording that goes
+// through the menus (tests/replay/golden_display_test.cpp scripts it): Tab
+// at tick 370, Down and Enter at 410 and 440 (the keyboard menu, focused on
+// Back), Back taken at 650. Frames at their ticks, whatever the machine's pace.
+TEST(WipgameMenus, TabMenusKeyboardScreenAndBackShowTheRightPictures) {
   Drive d;
-  drive(d, {"shot", "play",   "key",  "Tab",  "wait", "1.5",      "shot", "menu",   "key",  "Down",
-            "key",  "Return", "wait", "1",    "shot", "keyboard", "key",  "Escape", "wait", "1.5",
-            "shot", "back",   "key",  "Down", "key",  "Down",     "key",  "Down",   "key",  "Return"});
-  EXPECT_EQ(d.rc, "0\n") << "stderr: " << d.stderr_text;
-  EXPECT_EQ(d.stderr_text, "");
-  EXPECT_EQ(d.stdout_text, "");
+  const std::string rec = std::string(WIPGAME_SOURCE_DIR) + "/tests/replay/golden/pad_menus.rec";
+  std::string cmd = shell_quoted(std::string(WIPGAME_SOURCE_DIR) + "/tests/replay/replay_on_private_display.sh") +
+                    " " + shell_quoted(WIPGAME_BINARY) + " " + shell_quoted(WIPGAME_SOURCE_DIR) + " " +
+                    shell_quoted(d.out.path()) + " --replay " + shell_quoted(rec) + " --fast --frames " +
+                    shell_quoted(d.out.path()) + " --every 10";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  EXPECT_EQ(read_file(d.out.path() + "/rc"), "0\n") << read_file(d.out.path() + "/stderr");
+  EXPECT_NE(read_file(d.out.path() + "/stdout").find(" ticks matched\n"), std::string::npos);
+  for (const auto& [name, tick] : {std::pair<const char*, const char*>{"play", "000360"}, {"menu", "000400"},
+                                   {"keyboard", "000480"}, {"back", "000690"}})
+    std::rename(d.shot(std::string("tick-") + tick).c_str(), d.shot(name).c_str());
 
   // The binding list's blue name boxes, in the column they occupy.
   auto blue_in_list = [](const Shot& s) { return s.count(180, 0, 387, 360, bluish); };

@@ -1,0 +1,269 @@
+// The golden recordings under tests/replay/golden: scripted runs of the real
+// game recorded through the game's own event loop and recorder, with the
+// game's version, so that the real binary replays them (the CTest tests
+// Golden.* replay each with --fast, in this build and in the optimised one).
+//
+// This test records the scripts again and compares them with the files in
+// the repository: a change to the game that changes what a run does shows
+// here, with the first line that differs. scripts/make-goldens.sh writes
+// the recordings into the repository instead (WIPGAME_MAKE_GOLDENS=1).
+#include <cstdlib>
+#include <deque>
+#include <sstream>
+
+#include "app/options.h"
+#include "replay/session.h"
+
+using namespace testsupport;
+
+namespace {
+
+// One input: at `tick`, or `gap` ticks after the one before (tick 0).
+struct Step {
+  int gap;
+  enum Kind { Tap, Down, Up, Move, Click, Plug, Unplug, Replug, Axis, Button, Close, Out, In } kind;
+  int a = 0, b = 0, c = 0;
+  float pos = 0;
+};
+
+Step tap(int gap, int key) { return {gap, Step::Tap, key}; }
+Step down(int gap, int key) { return {gap, Step::Down, key}; }
+Step up(int gap, int key) { return {gap, Step::Up, key}; }
+Step click(int gap, int button, int x, int y) { return {gap, Step::Click, button, x, y}; }
+Step pad(int gap, Step::Kind k) { return {gap, k}; }
+Step axis(int gap, int stick, int ax, float pos) { return {gap, Step::Axis, stick, ax, 0, pos}; }
+Step button(int gap, int b) { return {gap, Step::Button, b}; }
+Step close_window(int gap) { return {gap, Step::Close}; }
+
+// The events of a list of steps, tick by tick: a key or a button is held for
+// four ticks as a hand taps it (a button acts on a key still down at its
+// tick), a click is a move, then the button down for two ticks.
+class Steps {
+ public:
+  explicit Steps(const std::vector<Step>& steps) {
+    int t = 0;
+    for (const Step& s : steps) {
+      t += s.gap;
+      at.emplace_back(t, s);
+    }
+    last = t;
+  }
+  int ticks() const { return last + 120; }
+  void operator()(int t, std::vector<ALLEGRO_EVENT>& ev, FakeJoysticks& pads) {
+    if (t == 1) joy = nullptr;
+    for (const auto& [when, s] : at) {
+      const int d = t - when;
+      switch (s.kind) {
+        case Step::Tap:
+          if (d == 0) ev.push_back(key_down(s.a));
+          if (d == 4) ev.push_back(key_up(s.a));
+          break;
+        case Step::Down:
+          if (d == 0) ev.push_back(key_down(s.a));
+          break;
+        case Step::Up:
+          if (d == 0) ev.push_back(key_up(s.a));
+          break;
+        case Step::Click:
+          if (d == 0) ev.push_back(mouse_axes(s.b, s.c));
+          if (d == 1) ev.push_back(mouse_button(ALLEGRO_EVENT_MOUSE_BUTTON_DOWN, s.a, s.b, s.c));
+          if (d == 3) ev.push_back(mouse_button(ALLEGRO_EVENT_MOUSE_BUTTON_UP, s.a, s.b, s.c));
+          break;
+        case Step::Plug:
+        case Step::Unplug:
+        case Step::Replug:
+          if (d != 0) break;
+          if (s.kind == Step::Plug) joy = pads.plug();
+          if (s.kind == Step::Unplug) pads.unplug(joy);
+          if (s.kind == Step::Replug) pads.replug(joy);
+          ev.push_back(display_event(ALLEGRO_EVENT_JOYSTICK_CONFIGURATION));
+          break;
+        case Step::Axis:
+          if (d == 0) ev.push_back(joy_axis(joy, s.a, s.b, s.pos));
+          break;
+        case Step::Button:
+          if (d == 0) ev.push_back(joy_button(ALLEGRO_EVENT_JOYSTICK_BUTTON_DOWN, joy, s.a));
+          if (d == 4) ev.push_back(joy_button(ALLEGRO_EVENT_JOYSTICK_BUTTON_UP, joy, s.a));
+          break;
+        case Step::Close:
+          if (d == 0) ev.push_back(display_event(ALLEGRO_EVENT_DISPLAY_CLOSE));
+          break;
+        case Step::Out:
+          if (d == 0) ev.push_back(display_event(ALLEGRO_EVENT_DISPLAY_SWITCH_OUT));
+          break;
+        case Step::In:
+          if (d == 0) ev.push_back(display_event(ALLEGRO_EVENT_DISPLAY_SWITCH_IN));
+          break;
+        default:
+          break;
+      }
+    }
+  }
+
+ private:
+  std::vector<std::pair<int, Step>> at;
+  int last = 0;
+  ALLEGRO_JOYSTICK* joy = nullptr;
+};
+
+// Running and jumping among the blocks that come, the
+// editor (a block added in the band, the player put elsewhere, a click
+// above the band that adds nothing), full screen and back, the focus lost
+// and back, and Escape's question answered OK.
+std::vector<Step> play_and_editor() {
+  // A second's run into the middle of the view, then a hop every second
+  // with a short run to the right, against the view's scrolling, so that the
+  // player lands on the blocks that come (and the grey ones crumble).
+  std::vector<Step> s = {down(30, ALLEGRO_KEY_RIGHT), up(60, ALLEGRO_KEY_RIGHT)};
+  for (int i = 0; i < 16; i++) {
+    s.push_back(tap(40, ALLEGRO_KEY_UP));
+    s.push_back(down(2, ALLEGRO_KEY_RIGHT));
+    s.push_back(up(14 + i % 3 * 4, ALLEGRO_KEY_RIGHT));
+  }
+  const std::vector<Step> rest = {
+      tap(40, ALLEGRO_KEY_F1),           // the editor
+      click(40, 1, 320, 200),            // a block in the band
+      click(40, 2, 200, 150),            // the player put there
+      click(40, 1, 320, 20),             // above the band: nothing
+      tap(40, ALLEGRO_KEY_F1),           // back to play
+      tap(60, ALLEGRO_KEY_F4),           // full screen
+      tap(120, ALLEGRO_KEY_F3),          // and back
+      {60, Step::Out}, {10, Step::In},   // the focus lost and back
+      tap(60, ALLEGRO_KEY_ESCAPE),       // the quit question
+      tap(60, ALLEGRO_KEY_ENTER),        // OK
+  };
+  s.insert(s.end(), rest.begin(), rest.end());
+  return s;
+}
+
+// A pad plugged, run with and jumped with, pulled and plugged again; then
+// every menu from the main menu: the keyboard menu rebinding Action 1 to Q,
+// the joystick menu rebinding a pad button (used already: the warning,
+// answered OK), Help and its OK, the full-screen
+// button there twice, Continue Game; the quit question cancelled with
+// Escape; the window's close button asking again, answered OK.
+std::vector<Step> pad_and_menus() {
+  const int K_UP = ALLEGRO_KEY_UP, K_DOWN = ALLEGRO_KEY_DOWN, K_LEFT = ALLEGRO_KEY_LEFT, K_RIGHT = ALLEGRO_KEY_RIGHT,
+            ENTER = ALLEGRO_KEY_ENTER;
+  return {
+      // A step first: the recorder describes a pad when it is plugged, and
+      // devices described before the first tick line read as present at the
+      // start, so a pad plugged before any other input would be plugged twice.
+      tap(10, K_RIGHT),
+      pad(20, Step::Plug),
+      axis(30, 0, 0, 1.0f), button(40, 0), button(40, 0), axis(30, 0, 0, 0.0f),
+      pad(30, Step::Unplug),
+      pad(60, Step::Replug),
+      axis(30, 0, 0, 1.0f), axis(40, 0, 0, 0.0f),
+      tap(40, ALLEGRO_KEY_TAB),                               // the main menu, on Continue Game
+      tap(40, K_DOWN), tap(30, ENTER),                        // Keyboard
+      tap(50, K_RIGHT), tap(30, ENTER),                       // the Action 1 field captures
+      tap(60, ALLEGRO_KEY_Q),                                 // Q for it
+      tap(40, K_LEFT), tap(30, ENTER),                        // Back
+      tap(50, K_UP), tap(20, K_UP),                           // on Continue Game
+      tap(30, K_DOWN), tap(30, K_RIGHT), tap(30, ENTER),      // Joystick
+      tap(50, K_RIGHT), tap(30, ENTER),                       // a field captures
+      button(60, 3),                                          // the pad's button 3 for it
+      tap(40, K_LEFT), tap(30, ENTER),                        // Back: button 3 does two things now
+      tap(60, ENTER),                                         // OK, keep these settings
+      tap(50, K_UP), tap(20, K_UP),                           // on Continue Game
+      tap(30, K_DOWN), tap(30, K_DOWN), tap(30, ENTER),       // Help
+      tap(90, ENTER),                                         // its OK
+      tap(40, K_UP), tap(20, K_UP), tap(30, K_RIGHT),         // Fullscreen (F4)
+      tap(30, ENTER), tap(120, ENTER),                        // full screen and back
+      tap(60, K_LEFT), tap(30, ENTER),                        // Continue Game
+      tap(60, ALLEGRO_KEY_Q), tap(30, ALLEGRO_KEY_UP),        // Q jumps now
+      tap(60, ALLEGRO_KEY_ESCAPE), tap(40, ALLEGRO_KEY_ESCAPE),  // the quit question, cancelled
+      close_window(60), tap(40, ENTER),                       // the close button's question, OK
+  };
+}
+
+struct Golden {
+  const char* name;
+  std::vector<Step> (*steps)();
+};
+const Golden kGoldens[] = {{"play_editor", play_and_editor}, {"pad_menus", pad_and_menus}};
+
+// Live input from a list of steps, recorded as `wipgame --record` records,
+// under the game's own version.
+class StepsFeed : public replay::LiveFeed {
+ public:
+  StepsFeed(std::unique_ptr<replay::Writer> out, Steps steps, FakeJoysticks& pads)
+      : LiveFeed(nullptr, std::move(out), version_number(), 640, 360, false), steps(std::move(steps)), pads(pads) {}
+  bool next(ALLEGRO_EVENT& ev) override {
+    if (queued.empty()) {
+      if (given >= steps.ticks()) return false;
+      given++;
+      std::vector<ALLEGRO_EVENT> events;
+      steps(given, events, pads);
+      queued.assign(events.begin(), events.end());
+      ALLEGRO_EVENT t = timer_event();
+      t.timer.count = given;
+      queued.push_back(t);
+    }
+    ev = queued.front();
+    queued.pop_front();
+    return true;
+  }
+  bool show_frame() override { return true; }
+
+ private:
+  Steps steps;
+  FakeJoysticks& pads;
+  int given = 0;
+  std::deque<ALLEGRO_EVENT> queued;
+};
+
+std::string record(const Golden& g, const std::string& path) {
+  al_set_display_flag(test_display(), ALLEGRO_FULLSCREEN_WINDOW, false);
+  al_set_target_backbuffer(test_display());
+  ALLEGRO_TRANSFORM identity;
+  al_identity_transform(&identity);
+  al_use_transform(&identity);
+  Mount data(shipped_data_dir());
+  ALLEGRO_EVENT_QUEUE* queue = al_create_event_queue();
+  FakeJoysticks pads;
+  JoystickDevices::install(&pads);
+  auto out = std::make_unique<replay::Writer>();
+  std::string error;
+  EXPECT_TRUE(out->open(path, error)) << error;
+  StepsFeed feed(std::move(out), Steps(g.steps()), pads);
+  Settings settings;
+  Assets assets{test_display(), queue, nullptr, &settings};
+  testing::internal::CaptureStdout();
+  const int code = run_feed(assets, feed, "");
+  const std::string said = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(code, 0) << said;
+  JoystickDevices::install(nullptr);
+  al_destroy_event_queue(queue);
+  al_set_display_flag(test_display(), ALLEGRO_FULLSCREEN_WINDOW, false);
+  return read_file(path);
+}
+
+std::string first_difference(const std::string& a, const std::string& b) {
+  std::istringstream ia(a), ib(b);
+  std::string la, lb;
+  for (int n = 1;; n++) {
+    const bool more_a = static_cast<bool>(std::getline(ia, la));
+    const bool more_b = static_cast<bool>(std::getline(ib, lb));
+    if (!more_a && !more_b) return "";
+    if (!more_a || !more_b || la != lb)
+      return "line " + std::to_string(n) + ": recorded \"" + la + "\", in the repository \"" + lb + "\"";
+  }
+}
+
+}  // namespace
+
+TEST(GoldenRecordings, TheScriptsRecordWhatTheRepositoryHolds) {
+  const char* make = std::getenv("WIPGAME_MAKE_GOLDENS");
+  const bool write = make && std::string(make) == "1";
+  TempDir dir;
+  for (const Golden& g : kGoldens) {
+    const std::string kept = std::string(WIPGAME_SOURCE_DIR) + "/tests/replay/golden/" + g.name + ".rec";
+    const std::string made = record(g, write ? kept : dir.path() + "/" + g.name + ".rec");
+    ASSERT_NE(made.find(" done\n"), std::string::npos) << g.name << ": the game did not end by its quit question";
+    if (!write) {
+      EXPECT_EQ(first_difference(made, read_file(kept)), "") << g.name;
+    }
+  }
+}
