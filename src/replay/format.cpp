@@ -144,6 +144,9 @@ class Parser {
   bool tick_line(const std::vector<std::string>& t);
   bool event(const std::vector<std::string>& t, std::size_t& i, Event& e);
   bool device_event(long long dev, bool must_be_plugged);
+  // An axis or button of a pad plugged in at some time: one pulled out since
+  // may still have reported, and the game saw it when it was recorded.
+  bool pad_event(long long dev);
   bool digest_line(const std::vector<std::string>& t);
   bool end_line(const std::vector<std::string>& t);
   // The body starts with the first tick, digest or end line.
@@ -161,6 +164,10 @@ class Parser {
   // Sticks and buttons must follow their device line in order.
   int open_device = -1;
   std::vector<bool> plugged;
+  // Whether any event has named the device yet, and whether it has been
+  // plugged in at some time.
+  std::vector<bool> touched;
+  std::vector<bool> ever_plugged;
 };
 
 bool Parser::line(int n, const std::string& raw) {
@@ -232,6 +239,8 @@ bool Parser::device_line(const std::vector<std::string>& t) {
     d.plugged_at_start = !in_body;
     rec.devices.push_back(d);
     plugged.push_back(d.plugged_at_start);
+    touched.push_back(false);
+    ever_plugged.push_back(d.plugged_at_start);
     open_device = static_cast<int>(id);
     return true;
   }
@@ -291,6 +300,14 @@ bool Parser::device_event(long long dev, bool must_be_plugged) {
     return error("no joystick device " + std::to_string(dev) + " described before this line");
   if (must_be_plugged && !plugged[static_cast<std::size_t>(dev)])
     return error("joystick device " + std::to_string(dev) + " is not plugged in");
+  touched[static_cast<std::size_t>(dev)] = true;
+  return true;
+}
+
+bool Parser::pad_event(long long dev) {
+  if (!device_event(dev, false)) return false;
+  if (!ever_plugged[static_cast<std::size_t>(dev)])
+    return error("joystick device " + std::to_string(dev) + " was never plugged in");
   return true;
 }
 
@@ -327,14 +344,11 @@ bool Parser::event(const std::vector<std::string>& t, std::size_t& i, Event& e) 
            num(2, -kMaxCoordinate, kMaxCoordinate, "mouse y");
       break;
     case EventKind::JoyAxis: {
-      ok = num(0, 0, kMaxDevices - 1, "device") && device_event(v[0], true) &&
+      ok = num(0, 0, kMaxDevices - 1, "device") && pad_event(v[0]) &&
            num(1, 0, kMaxSticks - 1, "stick") && num(2, 0, kMaxAxes - 1, "axis");
+      // Any stick and axis a pad can report, not only those it describes:
+      // a driver may report more, and the game saw them when recorded.
       if (!ok) break;
-      const Device& d = rec.devices[static_cast<std::size_t>(v[0])];
-      if (v[1] >= static_cast<long long>(d.sticks.size()))
-        return error("device " + std::to_string(v[0]) + " has no stick " + std::to_string(v[1]));
-      if (v[2] >= d.sticks[static_cast<std::size_t>(v[1])].axes)
-        return error("stick " + std::to_string(v[1]) + " has no axis " + std::to_string(v[2]));
       const std::string& p = t[a + 3];
       bool plain = !p.empty() && p.size() <= 32;
       for (char c : p) plain = plain && (is_digit(c) || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E');
@@ -347,17 +361,30 @@ bool Parser::event(const std::vector<std::string>& t, std::size_t& i, Event& e) 
     }
     case EventKind::JoyDown:
     case EventKind::JoyUp:
-      ok = num(0, 0, kMaxDevices - 1, "device") && device_event(v[0], true) &&
+      // Any button a pad can report, not only those it describes: a driver
+      // may report more, and the game saw them when it was recorded.
+      ok = num(0, 0, kMaxDevices - 1, "device") && pad_event(v[0]) &&
            num(1, 0, kMaxButtons - 1, "joystick button");
-      if (ok && v[1] >= static_cast<long long>(rec.devices[static_cast<std::size_t>(v[0])].buttons.size()))
-        return error("device " + std::to_string(v[0]) + " has no button " + std::to_string(v[1]));
       break;
-    case EventKind::Plug:
-      ok = num(0, 0, kMaxDevices - 1, "device") && device_event(v[0], false);
-      if (ok && plugged[static_cast<std::size_t>(v[0])])
-        return error("joystick device " + std::to_string(v[0]) + " is plugged in already");
-      if (ok) plugged[static_cast<std::size_t>(v[0])] = true;
+    case EventKind::Plug: {
+      ok = num(0, 0, kMaxDevices - 1, "device");
+      if (!ok) break;
+      const std::size_t id = static_cast<std::size_t>(v[0]);
+      const bool first_event = id < touched.size() && !touched[id];
+      ok = device_event(v[0], false);
+      if (!ok) break;
+      // A pad plugged in before the first tick with input is described
+      // before any tick line, as the pads found at the start are; that its
+      // first event is a plug shows it was not there at the start.
+      if (plugged[id] && first_event && rec.devices[id].plugged_at_start) {
+        rec.devices[id].plugged_at_start = false;
+        plugged[id] = false;
+      }
+      if (plugged[id]) return error("joystick device " + std::to_string(v[0]) + " is plugged in already");
+      plugged[id] = true;
+      ever_plugged[id] = true;
       break;
+    }
     case EventKind::Unplug:
       ok = num(0, 0, kMaxDevices - 1, "device") && device_event(v[0], true);
       if (ok) plugged[static_cast<std::size_t>(v[0])] = false;

@@ -54,10 +54,6 @@ class RandomPlayer {
  public:
   RandomPlayer(unsigned seed, testsupport::FakeJoysticks& joysticks) : gen(seed), joysticks(joysticks) {}
 
-  // Buttons up to 16 on pads of 12, as a broken driver might report them;
-  // a recording cannot carry those (it names only the pad's own buttons).
-  bool buttons_beyond_the_pad = true;
-
   // Events before one timer tick.
   std::vector<ALLEGRO_EVENT> events(Application& app, long tick) {
     std::vector<ALLEGRO_EVENT> out;
@@ -274,7 +270,8 @@ class RandomPlayer {
       counts["joystick axis"]++;
     } else {
       const ALLEGRO_EVENT_TYPE type = chance(2) ? ALLEGRO_EVENT_JOYSTICK_BUTTON_DOWN : ALLEGRO_EVENT_JOYSTICK_BUTTON_UP;
-      out.push_back(testsupport::joy_button(type, pad, pick(buttons_beyond_the_pad ? 16 : 12)));
+      // Up to 16 on pads of 12, as a broken driver might report them.
+      out.push_back(testsupport::joy_button(type, pad, pick(16)));
       counts["joystick button"]++;
     }
   }
@@ -459,7 +456,6 @@ TEST_F(Soak, AFailedRunIsRecordedAndItsReplayReachesTheStateItFailedIn) {
   testsupport::TempDir work, out;
   const std::string recording = work.path() + "/failed.rec";
   RandomPlayer player(3, joysticks);
-  player.buttons_beyond_the_pad = false;
   const long fail_at = 2500;
   Summary sum = play(4000, 3, player, recording, [&](Application&, long t) { return t == fail_at; });
   ASSERT_EQ(sum.failed_at, fail_at);
@@ -480,8 +476,11 @@ TEST_F(Soak, AFailedRunIsRecordedAndItsReplayReachesTheStateItFailedIn) {
                     testsupport::shell_quoted(recording) + " --fast";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
   EXPECT_EQ(testsupport::read_file(out.path() + "/rc"), "0\n") << testsupport::read_file(out.path() + "/stderr");
-  EXPECT_EQ(testsupport::read_file(out.path() + "/stdout"), "replay: " + ticks + " ticks matched\n")
-      << testsupport::read_file(out.path() + "/stderr");
+  // The game's own diagnostics (the editor's "file was opened") may come first.
+  const std::string said = testsupport::read_file(out.path() + "/stdout");
+  const std::string verdict = "replay: " + ticks + " ticks matched\n";
+  EXPECT_TRUE(said.size() >= verdict.size() && said.compare(said.size() - verdict.size(), verdict.size(), verdict) == 0)
+      << said << testsupport::read_file(out.path() + "/stderr");
 }
 
 }  // namespace

@@ -44,6 +44,23 @@ std::string with(std::string text, const std::string& from, const std::string& t
 
 }  // namespace
 
+// A pad plugged in before the first tick with input is described before any
+// tick line, as a pad found at the start is; its plug tells them apart.
+TEST(ReplayFormat, APadPluggedBeforeAnyInputIsNotThereAtTheStart) {
+  const std::string head = "wipgame-replay 1\ngame 1\ndisplay 640 360 windowed\ndevice 0 Pad\nbutton 0 0 A\n";
+  Recording r;
+  std::string error;
+  ASSERT_TRUE(parse_recording(head + "tick 4 plug 0 jc\ntick 9 jd 0 0\ndigest 9 app=0000000000000001\nend 9 stopped\n",
+                              "early.rec", r, error))
+      << error;
+  ASSERT_EQ(r.devices.size(), 1u);
+  EXPECT_FALSE(r.devices[0].plugged_at_start);
+
+  // Once the pad has been used, a plug is a second one.
+  EXPECT_FALSE(parse_recording(head + "tick 4 jd 0 0 plug 0 jc\nend 9 stopped\n", "twice.rec", r, error));
+  EXPECT_NE(error.find("twice.rec:6: joystick device 0 is plugged in already"), std::string::npos) << error;
+}
+
 TEST(ReplayFormat, ReadsEveryKindOfLine) {
   Recording r;
   std::string error;
@@ -174,11 +191,13 @@ TEST(ReplayFormat, BadFilesAreRefusedWithTheLineAndTheReason) {
       {"key code zero", with(good, "kd 84", "kd 0"), 8, "bad key code"},
       {"device index that does not exist", with(good, "jd 0 1", "jd 7 1"), 9,
        "no joystick device 7 described before this line"},
-      {"device not plugged in", with(good, "tick 61 plug 0 jc close", "tick 61 ju 0 1"), 13,
+      {"device never plugged in", with(good, "tick 59 plug 1", "tick 59 jd 1 0 plug 1"), 11,
+       "joystick device 1 was never plugged in"},
+      {"device pulled out twice", with(good, "tick 61 plug 0 jc close", "tick 61 unplug 0 jc"), 13,
        "joystick device 0 is not plugged in"},
       {"plugged twice", with(good, "plug 1 jc unplug 0", "plug 1 jc plug 1"), 11, "plugged in already"},
-      {"button the device lacks", with(good, "jd 0 1", "jd 0 5"), 9, "device 0 has no button 5"},
-      {"axis the stick lacks", with(good, "ja 0 0 1", "ja 0 0 2"), 9, "stick 0 has no axis 2"},
+      {"button beyond any pad", with(good, "jd 0 1", "jd 0 32"), 9, "joystick button"},
+      {"axis beyond any stick", with(good, "ja 0 0 1", "ja 0 0 3"), 9, "axis"},
       {"axis position not a number", with(good, "-0.600000024", "nan"), 9, "bad axis position"},
       {"axis position too big", with(good, "-0.600000024", "1e39"), 9, "bad axis position"},
       {"device out of order", with(good, "device 1 -", "device 3 -"), 10, "device 3 out of order"},
