@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
   }
 
   Assets assets{nullptr, nullptr, nullptr, nullptr};
-  if (!init(assets, line.options.fullscreen)) return EXIT_CODE_STARTUP_FAILED;
+  if (!init(assets, line.options.fullscreen, line.options.samples)) return EXIT_CODE_STARTUP_FAILED;
   setup(assets, datadir);
   run(assets);
   deinit(assets);
