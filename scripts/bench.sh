@@ -7,8 +7,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
 
 build="$root/build-bench"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWIPGAME_SANITIZE=OFF -DWIPGAME_TESTS=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target wipgame wipgame_bench
 # The game and the benchmark read data/ and lvl/ from the working directory.
 cd "$root"
+cmake --preset bench >/dev/null
+cmake --build --preset bench -j"$(nproc)"
 "$root/scripts/with-display.sh" "$build/bench/wipgame_bench" --game "$build/wipgame" "$@"

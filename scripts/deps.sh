@@ -8,7 +8,7 @@ packages=(
   liballegro5-dev liballegro-image5-dev liballegro-ttf5-dev liballegro-audio5-dev
   liballegro-acodec5-dev liballegro-physfs5-dev libphysfs-dev
   libgtest-dev libgmock-dev libbenchmark-dev libx11-dev libgl-dev
-  xvfb xauth openbox xdotool wmctrl x11-utils imagemagick
+  xvfb xauth openbox xdotool wmctrl x11-utils imagemagick gdb
   # Packaging and the checks of what gets installed.
   dpkg-dev file desktop-file-utils appstream lintian man-db
 )

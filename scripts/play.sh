@@ -7,9 +7,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
 
 build="$root/build"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j"$(nproc)" --target wipgame
 cd "$root"
+cmake --preset release >/dev/null
+cmake --build --preset release -j"$(nproc)" --target wipgame
 
 # The game will not start without audio: on a machine without a sound card
 # (a VM, a server) send its sound to ALSA's null device instead.

@@ -1,14 +1,12 @@
-# Sourced by the commands that run tests: installs what is missing, builds
-# everything with AddressSanitizer and UndefinedBehaviorSanitizer into
-# build-asan/, and sets the sanitizers' options (LeakSanitizer included).
-# Leaves the build directory in $build.
+# Sourced by the commands that run tests: installs what is missing and builds
+# the game and its tests with AddressSanitizer, LeakSanitizer and
+# UndefinedBehaviorSanitizer into build-asan/ (the CMake preset "asan").
+# Leaves the repository root in $root and the build directory in $build. The
+# tests' environment (null audio, the sanitizers' options and suppressions) is
+# set by CTest; build-asan/tests/environment.sh has it for running a test
+# program by hand.
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$root/scripts/deps.sh"
 
 build="$root/build-asan"
-cmake -S "$root" -B "$build" -DWIPGAME_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
-cmake --build "$build" -j"$(nproc)"
-
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1"
-export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+(cd "$root" && cmake --preset asan >/dev/null && cmake --build --preset asan -j"$(nproc)")

@@ -6,6 +6,9 @@
 #   scripts/soak.sh [TICKS [SEED]]
 set -euo pipefail
 source "$(dirname "$0")/sanitizer-build.sh"
+# Null audio, the sanitizers' options and the leak suppressions, as CTest
+# gives them to the tests.
+source "$build/tests/environment.sh"
 
 export WIPGAME_SOAK_TICKS="${1:-100000}"
 export WIPGAME_SOAK_SEED="${2:-$(( $(date +%s) % 100000 ))}"

@@ -1,28 +1,44 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs every test (unit and display) under a
-# virtual display.
+# Installs what is missing, builds with the sanitizers and runs every test
+# (unit and display, long runs included) on a private virtual display. Extra
+# arguments go to ctest: scripts/test.sh -LE long leaves the long runs out,
+# scripts/test.sh -L unit runs only the tests that need no display.
+# Ends with the list of tests that crashed, hung or were stopped by a
+# sanitizer, read from CTest's JUnit report (build-asan/Testing/junit.xml).
 set -euo pipefail
 source "$(dirname "$0")/sanitizer-build.sh"
 
+junit="$build/Testing/junit.xml"
+# One test per processor: display tests spend much of their time waiting for
+# the X server and the window manager, and those that need the window manager
+# to themselves hold the lock "window_manager".
 run_tests() {
-  "$root/scripts/with-display.sh" ctest --test-dir "$build" --output-on-failure -j"$(nproc)" "$@"
+  rm -f "$junit"
+  (cd "$root" && "$root/scripts/with-display.sh" ctest --preset asan --output-junit "$junit" -j"$(nproc)" "$@")
 }
-run_tests "$@" && exit 0
+
+status=0
+run_tests "$@" || status=$?
 
 # LeakSanitizer now and then crashes inside its own checker ("Tracer caught
 # signal 11") while it stops the threads of a process whose tests all passed.
 # Only when every failure is that crash are the failed tests run once more,
 # leak check included; any other failure stands.
-log="$build/Testing/Temporary/LastTest.log"
-only_checker_crashes=$(awk '
-  /^[0-9]+\/[0-9]+ Test: / { crash = 0 }
-  /LeakSanitizer has encountered a fatal error/ { crash = 1 }
-  /^Test Failed\./ { failed++; if (!crash) other++ }
-  END { print (failed > 0 && other == 0) ? "yes" : "no" }' "$log")
-if [ "$only_checker_crashes" = yes ]; then
+if [ "$status" -ne 0 ] && [ -s "$junit" ] &&
+   [ "$(awk -v checker_only=1 -f "$root/scripts/crashes-from-junit.awk" "$junit")" = yes ]; then
   echo "Only LeakSanitizer's checker crashed; running the failed tests once more." >&2
-  run_tests --rerun-failed
-else
+  status=0
+  run_tests --rerun-failed || status=$?
+fi
+
+if [ ! -s "$junit" ]; then
+  echo "no JUnit report from ctest ($junit)" >&2
   exit 1
 fi
+if crashes=$(awk -f "$root/scripts/crashes-from-junit.awk" "$junit"); then
+  echo "No test crashed, hung or was stopped by a sanitizer."
+else
+  echo "Tests that crashed, hung or were stopped by a sanitizer:"
+  echo "$crashes"
+fi
+exit "$status"

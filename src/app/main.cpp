@@ -13,6 +13,7 @@
 
 #include "app/application.h"
 #include "app/configure.h"
+#include "media/audio_shutdown.h"
 
 namespace {
 
@@ -120,7 +121,7 @@ bool deinit(Assets& assets) {
   PHYSFS_deinit();
   delete assets.settings;
   assets.settings = nullptr;
-  al_uninstall_audio();
+  uninstall_audio();
   if (assets.timer) al_destroy_timer(assets.timer);
   assets.timer = nullptr;
   if (assets.queue) al_destroy_event_queue(assets.queue);

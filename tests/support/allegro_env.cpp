@@ -20,6 +20,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "media/audio_shutdown.h"
+
 namespace testsupport {
 
 namespace fs = std::filesystem;
@@ -80,7 +82,7 @@ void stop_allegro() {
   PHYSFS_deinit();
   if (display) al_destroy_display(display);
   display = nullptr;
-  al_uninstall_audio();
+  uninstall_audio();
 }
 
 ALLEGRO_DISPLAY* test_display() { return display; }
