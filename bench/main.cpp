@@ -20,6 +20,7 @@
 #include "measure.h"
 #include "paths.h"
 #include "process.h"
+#include "replay.h"
 #include "screens.h"
 
 namespace {
@@ -126,6 +127,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "wipgame_bench: drawing paths, %d samples each ...\n", reps);
     bench::measure_paths(table, reps);
   }
+  std::fprintf(stderr, "wipgame_bench: 36,000 ticks recorded and replayed ...\n");
+  bench::measure_replay(assets, table);
   const std::string load_after = bench::load_average();
 
   std::printf("wipgame_bench: %dx%d, %s, %d samples per pixel; %ld processors (nproc), %s\n",

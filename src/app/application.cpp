@@ -6,6 +6,7 @@
 
 #include "app/configure.h"
 #include "game/gamesHandler.h"
+#include "gui/interactive.h"
 #include "gui/particles.h"
 #include "input/joystick.h"
 #include "media/resources.h"
@@ -13,6 +14,7 @@
 #include "menus/OptionsJoystickMenu.h"
 #include "menus/OptionsKeyboardMenu.h"
 #include "menus/mainMenu.h"
+#include "util/random.h"
 
 namespace {
 constexpr int kFadeTicks = 16;
@@ -55,7 +57,11 @@ Application::Application(ALLEGRO_DISPLAY* display, Settings* settings)
       menu(nullptr),
       menu_id(MENU_MAIN),
       font(nullptr),
-      owns_resources(false) {
+      owns_resources(false),
+      fit_w(display ? al_get_display_width(display) : 0),
+      fit_h(display ? al_get_display_height(display) : 0),
+      forced_w(0),
+      forced_h(0) {
   // The one manager; a second Application in the same process (tests) shares it.
   owns_resources = ResourceManager::resMan == nullptr;
   if (owns_resources) ResourceManager::resMan = new ResourceManager();
@@ -158,6 +164,7 @@ void Application::tick() {
   for (int i = 0; i < actions.get_num_joys(); i++) actions.get_joy(i)->on_timer();
   keyboard.on_timer();
   mouse.on_timer();
+  Joystick::count_msg();
   ticks += 1;
   partsys->update();
   if (dialog_open) {
@@ -315,8 +322,9 @@ void Application::resize(int w, int h) {
 // Reads the display size only now: the window manager has acknowledged the
 // switch by then, and acknowledging resets the back buffer's transform.
 void Application::fit_to_display() {
-  PictureFit fit =
-      fit_picture(al_get_display_width(display), al_get_display_height(display), screen_w, screen_h);
+  fit_w = forced_w > 0 ? forced_w : al_get_display_width(display);
+  fit_h = forced_h > 0 ? forced_h : al_get_display_height(display);
+  PictureFit fit = fit_picture(fit_w, fit_h, screen_w, screen_h);
   scale = fit.scale;
   offset_x = fit.offset_x;
   offset_y = fit.offset_y;
@@ -333,4 +341,72 @@ void Application::set_app_state(APP_STATE s, bool fade) {
 void Application::set_menu(APP_MENU_ID id) {
   menu_id = id;
   set_app_state(STATE_MENU_OPEN, false);
+}
+
+void Application::use_display_size(int w, int h) {
+  forced_w = w;
+  forced_h = h;
+}
+
+void Application::digest(DigestParts& parts) const {
+  Digest app;
+  app.add(static_cast<int>(state));
+  app.add(static_cast<int>(menu_id));
+  app.add(ticks);
+  app.add(done);
+  app.add(dialog_open);
+  app.add(dialog_kind);
+  app.add(settings->get_fullscreen());
+  app.add(screen_w);
+  app.add(screen_h);
+  app.add(scale);
+  app.add(offset_x);
+  app.add(offset_y);
+  app.add(fit_w);
+  app.add(fit_h);
+  transition.digest(app);
+  app.add(Joystick::msg_text);
+  app.add(Joystick::msg_count);
+  parts.push_back({"app", app.value()});
+
+  Digest input;
+  actions.digest_input(input);
+  mouse.digest(input);
+  parts.push_back({"input", input.value()});
+
+  Digest bindings;
+  actions.digest_bindings(bindings);
+  parts.push_back({"bindings", bindings.value()});
+
+  // Every living panel, topmost first: the menu's, a dialog's over it, the
+  // quit dialog's; the focus is the topmost panel's focused widget.
+  Digest menus, focus;
+  int depth = 0;
+  for (const Interactive* p = IPartSystem::topInteract; p; p = p->below()) {
+    p->digest(menus);
+    if (depth++ == 0) p->digest_focus(focus);
+  }
+  menus.add(depth);
+  parts.push_back({"menu", menus.value()});
+  parts.push_back({"focus", focus.value()});
+
+  Digest particles;
+  if (partsys) partsys->digest(particles);
+  parts.push_back({"particles", particles.value()});
+
+  Digest game, player, obstacles;
+  const Game* g = games ? games->current() : nullptr;
+  game.add(g != nullptr);
+  if (g) {
+    g->digest(game);
+    g->digest_player(player);
+    g->digest_obstacles(obstacles);
+  }
+  parts.push_back({"game", game.value()});
+  parts.push_back({"player", player.value()});
+  parts.push_back({"obstacles", obstacles.value()});
+
+  Digest rand;
+  rand.add(rand_draws());
+  parts.push_back({"rand", rand.value()});
 }

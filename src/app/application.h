@@ -6,6 +6,7 @@
 #include "input/action.h"
 #include "input/key.h"
 #include "input/mouse.h"
+#include "util/digest.h"
 
 class DialogMenu;
 class GamesHandler;
@@ -66,6 +67,18 @@ class Application {
   void set_app_state(APP_STATE s, bool fade);
   // The menu is built on the next tick.
   void set_menu(APP_MENU_ID id);
+  // What decides the future and what a player sees, part by part: the
+  // application's state, the input records, the bindings, the panels and
+  // the focus, the particles, the game, the player, the obstacles and where
+  // the rand sequence stands. Drawing changes none of it.
+  void digest(DigestParts& parts) const;
+  // From now on the scale and offsets are computed for a display of w x h
+  // instead of the window's own size: a replay fits the picture as the
+  // recorded run did, whatever size the window here gets.
+  void use_display_size(int w, int h);
+  // The display size the last fit used (the window's size at start).
+  int get_fit_w() const { return fit_w; }
+  int get_fit_h() const { return fit_h; }
 
   APP_STATE get_state() const { return state; }
   APP_MENU_ID get_menu_id() const { return menu_id; }
@@ -131,4 +144,8 @@ class Application {
   APP_MENU_ID menu_id;
   ALLEGRO_FONT* font;
   bool owns_resources;
+  int fit_w;
+  int fit_h;
+  int forced_w;
+  int forced_h;
 };

@@ -29,10 +29,23 @@ int main(int argc, char** argv) {
     return EXIT_CODE_OK;
   }
 
+  // The files named on the command line are opened before any window is:
+  // one that cannot be used ends the start with one line.
+  RunOptions run_options;
+  run_options.record = line.options.record;
+  run_options.replay = line.options.replay;
+  run_options.fast = line.options.fast;
+  run_options.frames = line.options.frames;
+  run_options.every = line.options.every;
+  run_options.game_version = version_number();
+  RunPlan plan;
+  const int refused = prepare_run(run_options, plan);
+  if (refused != 0) return refused;
+
   Assets assets{nullptr, nullptr, nullptr, nullptr};
   if (!init(assets, line.options.fullscreen, line.options.samples)) return EXIT_CODE_STARTUP_FAILED;
   setup(assets, datadir);
-  run(assets);
+  const int code = run(assets, plan);
   deinit(assets);
-  return EXIT_CODE_OK;
+  return code;
 }

@@ -1,9 +1,15 @@
 #pragma once
 #include <allegro5/allegro.h>
 
+#include <memory>
 #include <string>
 
 #include "app/options.h"
+#include "replay/format.h"
+
+namespace replay {
+class Feed;
+}
 
 class Settings;
 
@@ -26,7 +32,42 @@ bool init(Assets& assets, bool fullscreen = false, int samples = kDefaultSamples
 // File system (data, then lvl, from the folder datadir), event sources, audio
 // channels, blender, first frame, timer start.
 bool setup(Assets& assets, const std::string& datadir = ".");
-// Runs the one Application until it is done.
+// Runs the one Application on live events until it is done.
 bool run(Assets& assets);
+
+// Recording and replaying, as the command line asks for them.
+struct RunOptions {
+  // Write every input and the state digests to this file as the game runs.
+  std::string record;
+  // Replay this recording instead of taking live input.
+  std::string replay;
+  // Replay without waiting for the timer, drawing only the frames saved.
+  bool fast = false;
+  // Save the 640x360 picture as tick-NNNNNN.png in this folder every `every` ticks.
+  std::string frames;
+  int every = 60;
+  // Written into recordings, compared on replay.
+  std::string game_version = "unknown";
+};
+
+// What the options name, opened or read before any display exists.
+struct RunPlan {
+  RunOptions options;
+  std::unique_ptr<replay::Writer> recorder;
+  std::unique_ptr<replay::Recording> recording;
+};
+
+// Creates the recording, reads the replay, checks the frames folder. On a
+// failure writes one line naming it to stderr and returns 2; otherwise 0.
+int prepare_run(const RunOptions& options, RunPlan& plan);
+// After init and setup: runs the Application with events from the plan
+// (live, recorded as it goes, or replayed) until it is done or the replay is
+// over. Returns the exit code: 0, or for a replay 2 (cut short, a frame not
+// saved) or 3 (diverged).
+int run(Assets& assets, RunPlan& plan);
+// The event loop itself, with events from feed; frames that the feed asks
+// to save go into frames_dir. Returns the feed's exit code (2 if a frame
+// could not be saved).
+int run_feed(Assets& assets, replay::Feed& feed, const std::string& frames_dir);
 // Releases everything init and setup made; null handles are skipped.
 bool deinit(Assets& assets);

@@ -2,6 +2,8 @@
 
 #include <getopt.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "app/datadir.h"
@@ -84,6 +86,36 @@ const OptionSpec kOptions[] = {
        line.options.print_datadir = true;
        return std::string();
      }},
+    {"record", 0, "FILE", "play, writing every input and state digests to FILE",
+     [](CommandLine& line, const char* file) {
+       line.options.record = file;
+       return std::string(*file ? "" : "no file named");
+     }},
+    {"replay", 0, "FILE", "replay the input recorded in FILE; exit 3 if it differs",
+     [](CommandLine& line, const char* file) {
+       line.options.replay = file;
+       return std::string(*file ? "" : "no file named");
+     }},
+    {"fast", 0, nullptr, "with --replay: no waiting, draw only the frames saved",
+     [](CommandLine& line, const char*) {
+       line.options.fast = true;
+       return std::string();
+     }},
+    {"frames", 0, "DIR", "with --replay: save the picture as PNG files in DIR",
+     [](CommandLine& line, const char* dir) {
+       line.options.frames = dir;
+       return std::string(*dir ? "" : "no folder named");
+     }},
+    {"every", 0, "N", "with --frames: every N ticks (default 60)",
+     [](CommandLine& line, const char* number) {
+       char* end = nullptr;
+       errno = 0;
+       const long n = std::strtol(number, &end, 10);
+       if (!*number || *end || errno || n < 1 || n > 1000000)
+         return "'" + std::string(number) + "' is not a number of ticks from 1 to 1000000";
+       line.options.every = static_cast<int>(n);
+       return std::string();
+     }},
 };
 const int kOptionCount = sizeof(kOptions) / sizeof(kOptions[0]);
 
@@ -131,7 +163,9 @@ CommandLine failed(CommandLine line, const std::string& what) {
 
 }  // namespace
 
-std::string version_text() { return std::string(kProgram) + " " + WIPGAME_VERSION + "\n"; }
+std::string version_text() { return std::string(kProgram) + " " + version_number() + "\n"; }
+
+std::string version_number() { return WIPGAME_VERSION; }
 
 std::string usage_text() {
   std::string text = std::string("Usage: ") + kProgram +
@@ -152,7 +186,10 @@ std::string usage_text() {
       "(when its data folder holds the game's own data), the folder installed with\n"
       "the game, the source tree the game was built from.\n"
       "\n"
-      "Exit status: 0 success, 1 start-up failed, 2 bad command line.\n";
+      "A replay prints 'replay: N ticks matched', or where it diverged.\n"
+      "\n"
+      "Exit status: 0 success, 1 start-up failed, 2 bad command line or bad file,\n"
+      "3 replay diverged.\n";
   return text;
 }
 

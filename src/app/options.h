@@ -9,7 +9,8 @@
 enum EXIT_CODE {
   EXIT_CODE_OK = 0,
   EXIT_CODE_STARTUP_FAILED = 1,
-  EXIT_CODE_BAD_COMMAND_LINE = 2,
+  EXIT_CODE_BAD_COMMAND_LINE = 2,  // also a file given on it that cannot be used
+  EXIT_CODE_REPLAY_DIVERGED = 3,
 };
 
 // Samples per pixel the display is asked for unless --samples says otherwise,
@@ -29,6 +30,15 @@ struct Options {
   // --samples: samples per pixel asked of the display; 0 asks for no
   // multisampling.
   int samples = kDefaultSamples;
+  // --record FILE: write every input and the state digests into FILE.
+  std::string record;
+  // --replay FILE: play FILE's input instead of live input.
+  std::string replay;
+  // --fast: replay without waiting for the timer.
+  bool fast = false;
+  // --frames DIR, --every N: save the picture into DIR every N ticks.
+  std::string frames;
+  int every = 60;
 };
 
 // The outcome of reading a command line.
@@ -50,6 +60,8 @@ std::string usage_text();
 
 // "wipgame X.Y.Z" and a line end.
 std::string version_text();
+// "X.Y.Z".
+std::string version_number();
 
 // The long names of every option ("help", "datadir", ...), in --help order.
 std::vector<std::string> long_option_names();

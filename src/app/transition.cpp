@@ -75,3 +75,11 @@ void Transition::cleanup() {
   duration = 0;
   active = false;
 }
+
+void Transition::digest(Digest& d) const {
+  d.add(active);
+  d.add(step);
+  d.add(duration);
+  d.add(alpha);
+  d.add(static_cast<int>(type));
+}

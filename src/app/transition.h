@@ -1,5 +1,6 @@
 #pragma once
 #include <allegro5/allegro.h>
+#include "util/digest.h"
 
 enum TRANS_TYPE { TRANS_WIPE = 0 };
 
@@ -30,6 +31,8 @@ class Transition {
   ALLEGRO_BITMAP* get() const;
   // Stops at once and releases both pictures.
   void cleanup();
+  // Whether it runs, and how far it has got.
+  void digest(Digest& d) const;
 
  private:
   int width;

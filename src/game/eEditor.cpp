@@ -58,3 +58,8 @@ void eEditor::save() {
 }
 
 void eEditor::draw() {}
+
+void eEditor::digest(Digest& d) const {
+  d.add(mouse_x);
+  d.add(mouse_y);
+}

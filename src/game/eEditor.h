@@ -1,6 +1,7 @@
 #pragma once
 #include "input/key.h"
 #include "input/mouse.h"
+#include "util/digest.h"
 
 class Game;
 
@@ -21,6 +22,8 @@ class eEditor {
   void save();
   // Draws nothing: the editor has no picture of its own yet.
   void draw();
+  // The pointer as the editor last saw it.
+  void digest(Digest& d) const;
 
  private:
   Game* game;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "media/resources.h"
+#include "util/random.h"
 
 namespace {
 const char* const kFontPath = "fnt/DAYROM__.ttf";
@@ -103,7 +104,7 @@ void Game::run(long, ActionManager& actions, Keyboard& keyboard, Mouse& mouse) {
   // keeps falling below zero: from then on every tick makes an attempt.
   spawn_count++;
   if (spawn_count >= spawn_delay) {
-    int row = std::rand() % level.get_rows();
+    int row = game_rand() % level.get_rows();
     add_obst(width - scroll, row * level.get_height());
     spawn_count = 0;
     spawn_delay--;
@@ -125,3 +126,26 @@ void Game::display(long) {
 
 // Only tracked obstacles are drawn; the level itself is never walked here.
 void Game::draw_obstacles(int dx, int dy) { Obstacle::draw_batched(obsts, obst_count, dx, dy); }
+
+void Game::digest(Digest& d) const {
+  d.add(width);
+  d.add(height);
+  d.add(scroll);
+  d.add(top);
+  d.add(spawn_count);
+  d.add(spawn_delay);
+  d.add(edit_mode);
+  d.add(obst_count);
+  editor->digest(d);
+}
+
+void Game::digest_obstacles(Digest& d) const {
+  level.digest(d);
+  for (int i = 0; i < obst_count; i++) {
+    d.add(obsts[i] != nullptr);
+    if (obsts[i]) {
+      d.add(obsts[i]->get_c());
+      d.add(obsts[i]->get_r());
+    }
+  }
+}

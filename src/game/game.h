@@ -8,6 +8,7 @@
 #include "input/action.h"
 #include "input/key.h"
 #include "input/mouse.h"
+#include "util/digest.h"
 
 // One run of play: a 200x8-cell level scrolling from right to left, obstacles
 // arriving at the right edge ever faster and crumbling once worn out, the
@@ -49,6 +50,12 @@ class Game {
   Obstacle* get_obst(int i);
   Level* get_level();
   eEditor* get_editor();
+
+  // The camera, the spawning, the editor and the tracking list.
+  void digest(Digest& d) const;
+  // The level's obstacles, then which of them are tracked (and drawn).
+  void digest_obstacles(Digest& d) const;
+  void digest_player(Digest& d) const { ply.digest(d); }
 
  private:
   // Every tracked obstacle in list order: the one place that draws them, so

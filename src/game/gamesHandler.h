@@ -20,6 +20,8 @@ class GamesHandler {
   void end_game();
   // The current game, started first if there is none; never null.
   Game* get_game();
+  // The current game without starting one; null when there is none.
+  const Game* current() const { return game; }
 
   // Placeholders for saved games: callable, they do nothing yet.
   void load_game();

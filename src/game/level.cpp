@@ -46,3 +46,11 @@ Obstacle* Level::get_obst(int c, int r) {
   if (c < 0 || r < 0 || c >= cols || r >= rows) return nullptr;
   return grid[r][c];
 }
+
+void Level::digest(Digest& d) const {
+  d.add(cols);
+  d.add(rows);
+  for (const auto& column : grid)
+    for (const Obstacle* o : column)
+      if (o) o->digest(d);
+}

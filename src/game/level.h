@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "game/obstacle.h"
+#include "util/digest.h"
 
 // A grid of 32x32 cells, each empty or holding one Obstacle, which the level
 // owns. Positions are level pixels; a position names the cell it falls in,
@@ -28,6 +29,8 @@ class Level {
   void rem_obst(Obstacle* o);
   // Null for an empty cell or one outside the grid.
   Obstacle* get_obst(int c, int r);
+  // Every occupied cell, column by column.
+  void digest(Digest& d) const;
 
  private:
   int cols;

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "util/random.h"
+
 namespace {
 
 // Out of every hundred new obstacles: 5 red, 10 blue, 15 green, the rest grey.
@@ -17,7 +19,7 @@ constexpr KindShare kKindShares[] = {
     {5, OBST_MARK}, {15, OBST_SHRINK}, {30, OBST_JUMP}, {100, OBST_SOLID}};
 
 OBST_TYPE random_kind() {
-  int v = std::rand() % 100;
+  int v = game_rand() % 100;
   for (const KindShare& s : kKindShares)
     if (v < s.below) return s.kind;
   return OBST_SOLID;
@@ -102,4 +104,12 @@ void Obstacle::draw_batched(Obstacle* const* list, int n, int dx, int dy) {
     run.insert(run.end(), {tl, bl, br, tl, br, tr});
   }
   flush();
+}
+
+void Obstacle::digest(Digest& d) const {
+  d.add(c);
+  d.add(r);
+  d.add(kind);
+  d.add(shade);
+  d.add(touched);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <allegro5/allegro.h>
+#include "util/digest.h"
 
 enum OBST_TYPE { OBST_SOLID = 0, OBST_SHRINK, OBST_MARK, OBST_JUMP };
 
@@ -22,6 +23,8 @@ class Obstacle {
   static void draw_batched(Obstacle* const* list, int n, int dx, int dy);
   // The same with one draw call per obstacle: the reference for the above.
   static void draw_one_by_one(Obstacle* const* list, int n, int dx, int dy);
+
+  void digest(Digest& d) const;
 
   bool touched;
   int kind;

@@ -147,3 +147,7 @@ void Player::draw(int dx, int dy) {
   al_draw_ellipse(px + fw * 0.5f, py + fh * 0.5f, std::fabs(fw) * 0.5f, std::fabs(fh) * 0.5f, green, 2.0f);
   al_draw_circle(px, py, 4.0f, green, 2.0f);
 }
+
+void Player::digest(Digest& d) const {
+  for (double v : {x, y, w, h, gravity, jump, hspeed, vspeed, friction, accel, wear}) d.add(v);
+}

@@ -1,6 +1,7 @@
 #pragma once
 #include "game/level.h"
 #include "input/action.h"
+#include "util/digest.h"
 
 // The box the user steers: runs under friction, falls, jumps, stands on and
 // is stopped by solid obstacles, and reacts to the special ones it touches.
@@ -21,6 +22,7 @@ class Player {
   double get_hspeed();
   double get_vspeed();
   double get_jump();
+  void digest(Digest& d) const;
 
  private:
   // What contact with an obstacle does, apart from stopping at a solid one.

@@ -9,6 +9,7 @@
 #include "gui/particles.h"
 #include "input/action.h"
 #include "util/misc.h"
+#include "util/random.h"
 
 IButton::IButton(Interactive* panel, IPartSystem* ps, int x, int y, int w, int h, const char* label, int id)
     : x(x),
@@ -157,7 +158,7 @@ void IButton::update() {
   // The targets move one slot per tick, so the ring turns clockwise; the
   // particles are picked at random, some several times and some not at all.
   for (int k = 0; k < n; ++k) {
-    int r = rand() % n;
+    int r = game_rand() % n;
     double ox, oy;
     ol_to_coords(this, double((r + t) % n) / n, ox, oy);
     psys->set_part(r, x + ox, y + oy, 0, 0);
@@ -215,4 +216,15 @@ void IButton::pull_standing_ring(int shift) {
     ol_to_coords(this, double(i) / n, ox, oy);
     psys->set_part(i, x + ox + shift, y + oy, 0, 0);
   }
+}
+
+void IButton::digest(Digest& d) const {
+  d.add(x);
+  d.add(y);
+  d.add(w);
+  d.add(h);
+  d.add(id);
+  d.add(disabled);
+  d.add(focused);
+  d.add(label);
 }

@@ -3,6 +3,7 @@
 #include <allegro5/allegro_font.h>
 
 #include <initializer_list>
+#include "util/digest.h"
 
 class ActionManager;
 class Interactive;
@@ -25,6 +26,8 @@ class IButton {
   virtual void update();
   // Draws the widget at the panel origin (ox, oy); the last argument is unused.
   virtual void draw(int ox, int oy, ALLEGRO_FONT* font, int);
+  // Place, flags and id; widgets with values add them.
+  virtual void digest(Digest& d) const;
 
   int get_x();
   int get_y();

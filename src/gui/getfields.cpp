@@ -224,3 +224,23 @@ void IGetJoy::draw(int ox, int oy, ALLEGRO_FONT* font, int) {
   }
   if (owns_particles()) draw_green_dots(psys, ox, oy);
 }
+
+void IGetKey::digest(Digest& d) const {
+  IButton::digest(d);
+  d.add(capturing);
+  d.add(value1);
+  d.add(value2);
+  d.add(conflict1);
+  d.add(conflict2);
+}
+
+void IGetJoy::digest(Digest& d) const {
+  IButton::digest(d);
+  d.add(capturing);
+  d.add(joy_index);
+  d.add(is_axis);
+  d.add(num);
+  d.add(axis);
+  d.add(positive);
+  d.add(conflict);
+}

@@ -15,6 +15,7 @@ class IGetKey : public IButton {
   int use(ActionManager& am, Keyboard& kb) override;
   void update() override;
   void draw(int ox, int oy, ALLEGRO_FONT* font, int) override;
+  void digest(Digest& d) const override;
 
   int get_value1();
   int get_value2();
@@ -49,6 +50,7 @@ class IGetJoy : public IButton {
   int use(ActionManager& am, Keyboard& kb) override;
   void update() override;
   void draw(int ox, int oy, ALLEGRO_FONT* font, int) override;
+  void digest(Digest& d) const override;
 
   void get_value(int& num, int& axis, bool& positive, bool& is_axis, int& joy_index);
   void set_values(int num, int axis, bool positive, bool is_axis, int joy_index);

@@ -53,3 +53,10 @@ void IGetVal::draw(int ox, int oy, ALLEGRO_FONT* font, int) {
   al_draw_text(font, black, bx + w - 11, by + 4, ALLEGRO_ALIGN_LEFT, "+");
   if (owns_particles()) draw_green_dots(psys, ox, oy);
 }
+
+void IGetVal::digest(Digest& d) const {
+  IButton::digest(d);
+  d.add(min);
+  d.add(max);
+  d.add(value);
+}

@@ -13,6 +13,7 @@ class IGetVal : public IButton {
   int use(ActionManager& am, Keyboard& kb) override;
   void update() override;
   void draw(int ox, int oy, ALLEGRO_FONT* font, int) override;
+  void digest(Digest& d) const override;
 
   int get_value();
   // Stored as given, without clamping; the next step clamps.

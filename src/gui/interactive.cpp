@@ -107,3 +107,23 @@ int Interactive::update(ActionManager& am, Keyboard& kb) {
 void Interactive::draw(int v) {
   for (IButton* b : buttons) b->draw(x, y, font, v);
 }
+
+void Interactive::digest(Digest& d) const {
+  d.add(x);
+  d.add(y);
+  d.add(w);
+  d.add(h);
+  d.add(title);
+  d.add(hold_count);
+  d.add(hold_delay);
+  d.add(static_cast<int>(buttons.size()));
+  for (const IButton* b : buttons) b->digest(d);
+}
+
+void Interactive::digest_focus(Digest& d) const {
+  int index = -1;
+  for (std::size_t i = 0; i < buttons.size(); i++)
+    if (buttons[i] == used_but) index = static_cast<int>(i);
+  d.add(index);
+  d.add(used_but ? used_but->get_id() : 0);
+}

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gui/button.h"
+#include "util/digest.h"
 
 class ActionManager;
 class IGetJoy;
@@ -59,6 +60,13 @@ class Interactive {
   int update(ActionManager& am, Keyboard& kb);
   // Draws the widgets in the order they were added; v is handed on unread.
   void draw(int v);
+
+  // The panel's place and input lock, and every widget in order.
+  void digest(Digest& d) const;
+  // Which widget has the focus: its place in the list and its id (-1, 0 for none).
+  void digest_focus(Digest& d) const;
+  // The panel below this one, or null for the bottom one.
+  const Interactive* below() const { return prev_top; }
 
  private:
   template <class W>

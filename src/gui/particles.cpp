@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "util/misc.h"
+#include "util/random.h"
 
 Interactive* IPartSystem::topInteract = nullptr;
 
@@ -12,8 +13,8 @@ IPartSystem::IPartSystem() : bmp(nullptr), part_count(0), part_max(200), parts()
     p.x = 0;
     p.y = 0;
     // Two cosines of independent angles: each speed lies in [0.15, 0.35].
-    p.xsp = 0.25 + lengthdir_x(0.1, rand() % 360);
-    p.ysp = 0.25 + lengthdir_x(0.1, rand() % 360);
+    p.xsp = 0.25 + lengthdir_x(0.1, game_rand() % 360);
+    p.ysp = 0.25 + lengthdir_x(0.1, game_rand() % 360);
   }
   make_disc();
 }
@@ -45,8 +46,8 @@ void IPartSystem::update() {
   for (int k = 0; k < 15; ++k) {
     if (part_count < part_max) {
       // The area is fixed, whatever the size of the logical screen.
-      parts[part_count].x = rand() % 640;
-      parts[part_count].y = rand() % 480;
+      parts[part_count].x = game_rand() % 640;
+      parts[part_count].y = game_rand() % 480;
       ++part_count;
     }
   }
@@ -56,8 +57,8 @@ void IPartSystem::set_part(int i, double tx, double ty, double, double) {
   Particle& p = parts[i];
   p.xsp += (tx - p.x) * 0.1;
   p.ysp += (ty - p.y) * 0.1;
-  p.x += p.xsp + 0.5 * (rand() % 3 - 1);
-  p.y += p.ysp + 0.5 * (rand() % 3 - 1);
+  p.x += p.xsp + 0.5 * (game_rand() % 3 - 1);
+  p.y += p.ysp + 0.5 * (game_rand() % 3 - 1);
   p.xsp *= 0.8;
   p.ysp *= 0.8;
 }
@@ -69,3 +70,14 @@ double IPartSystem::get_part_xsp(int i) { return parts[i].xsp; }
 double IPartSystem::get_part_ysp(int i) { return parts[i].ysp; }
 int IPartSystem::get_part_count() { return part_count; }
 double IPartSystem::get_part_time() { return part_time; }
+
+void IPartSystem::digest(Digest& d) const {
+  d.add(part_count);
+  d.add(part_time);
+  for (int i = 0; i < part_count; i++) {
+    d.add(parts[i].x);
+    d.add(parts[i].y);
+    d.add(parts[i].xsp);
+    d.add(parts[i].ysp);
+  }
+}

@@ -1,5 +1,6 @@
 #pragma once
 #include <allegro5/allegro.h>
+#include "util/digest.h"
 
 class Interactive;
 
@@ -43,6 +44,8 @@ class IPartSystem {
   int get_part_count();
   // Ticks counted by update since construction.
   double get_part_time();
+  // The pool's count, clock and every particle.
+  void digest(Digest& d) const;
 
   // The newest living panel; panels keep it up to date.
   static Interactive* topInteract;

@@ -116,3 +116,16 @@ void ActionManager::manage_joysticks() {
     Joystick::start_msg("ADDED JOYSTICK");
   }
 }
+
+void ActionManager::digest_bindings(Digest& d) const {
+  if (keyboard) keyboard->digest_bindings(d);
+  d.add(static_cast<int>(joys.size()));
+  for (const Joystick* j : joys) j->digest_bindings(d);
+  d.add(static_cast<int>(known.size()));
+  for (const Joystick* j : known) j->digest_bindings(d);
+}
+
+void ActionManager::digest_input(Digest& d) const {
+  if (keyboard) keyboard->digest_input(d);
+  for (const Joystick* j : joys) j->digest_input(d);
+}

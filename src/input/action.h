@@ -66,6 +66,12 @@ class ActionManager {
   // its old Joystick back.
   void manage_joysticks();
 
+  // The keyboard's keys and every joystick's bindings, connected ones first,
+  // then the remembered ones, each in list order.
+  void digest_bindings(Digest& d) const;
+  // The input records of the keyboard and the connected joysticks.
+  void digest_input(Digest& d) const;
+
  private:
   // One published state (pressed, released or down) of action a, over the
   // keyboard and every connected joystick.

@@ -37,3 +37,14 @@ bool Control::pressed() { return tick_pressed; }
 bool Control::released() { return tick_released; }
 
 bool Control::down() { return tick_down; }
+
+void Control::digest(Digest& d) const {
+  d.add(pend_pressed);
+  d.add(pend_released);
+  d.add(pend_down);
+  d.add(tick_pressed);
+  d.add(tick_released);
+  d.add(tick_down);
+  d.add(last_raw);
+  d.add(raw);
+}

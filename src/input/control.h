@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/digest.h"
+
 // The state of one button-like input. Events feed it with update(); the timer
 // tick publishes with sync(); readers see pressed/released/down, which stay
 // constant for a whole tick.
@@ -11,6 +13,8 @@ class Control {
   bool pressed();
   bool released();
   bool down();
+  // Every field, pending and published.
+  void digest(Digest& d) const;
 
  private:
   bool pend_pressed;

@@ -54,6 +54,14 @@ const char* JoystickDevices::button_name(ALLEGRO_JOYSTICK* joy, int button) {
   return al_get_joystick_button_name(joy, button);
 }
 
+const char* JoystickDevices::name(ALLEGRO_JOYSTICK* joy) { return al_get_joystick_name(joy); }
+
+int JoystickDevices::num_sticks(ALLEGRO_JOYSTICK* joy) { return al_get_joystick_num_sticks(joy); }
+
+int JoystickDevices::num_axes(ALLEGRO_JOYSTICK* joy, int stick) { return al_get_joystick_num_axes(joy, stick); }
+
+int JoystickDevices::num_buttons(ALLEGRO_JOYSTICK* joy) { return al_get_joystick_num_buttons(joy); }
+
 JoystickDevices& JoystickDevices::current() { return *installed_devices; }
 
 void JoystickDevices::install(JoystickDevices* devices) {
@@ -63,6 +71,7 @@ void JoystickDevices::install(JoystickDevices* devices) {
 const char* Joystick::msg_text = "";
 int Joystick::msg_delay = 180;
 int Joystick::msg_count = 0;
+bool Joystick::msg_fresh = false;
 
 Joystick::Joystick(ALLEGRO_JOYSTICK* joy)
     : identity(joy), any_num(0), any_axis(0), any_is_axis(false), any_positive(false) {
@@ -189,6 +198,7 @@ int Joystick::conflict(bool is_axis, int num, int axis, bool positive) {
 void Joystick::start_msg(const char* text) {
   msg_text = text;
   msg_count = msg_delay;
+  msg_fresh = true;
 }
 
 void Joystick::display_msg(ALLEGRO_FONT* font) {
@@ -200,5 +210,32 @@ void Joystick::display_msg(ALLEGRO_FONT* font) {
     al_draw_textf(font, black, o[0], o[1], 0, "%s Num joysticks: %d", msg_text, n);
   }
   al_draw_textf(font, al_map_rgb(0, 255, 0), 4, 4, 0, "%s Num joysticks: %d", msg_text, n);
-  msg_count--;
+}
+
+// Counted by ticks, not by drawn frames: how long the message shows must not
+// depend on how many frames the machine managed to draw.
+void Joystick::count_msg() {
+  if (msg_fresh) {
+    msg_fresh = false;
+    return;
+  }
+  if (msg_count > 0) msg_count--;
+}
+
+void Joystick::digest_bindings(Digest& d) const {
+  for (const JoyBinding& b : binds) {
+    d.add(b.is_axis);
+    d.add(b.num);
+    d.add(b.axis);
+    d.add(b.positive);
+  }
+}
+
+void Joystick::digest_input(Digest& d) const {
+  for (const JoyBinding& b : binds) b.control.digest(d);
+  any.digest(d);
+  d.add(any_num);
+  d.add(any_axis);
+  d.add(any_is_axis);
+  d.add(any_positive);
 }

@@ -41,6 +41,11 @@ class JoystickDevices {
   virtual bool active(ALLEGRO_JOYSTICK* joy);
   virtual const char* stick_name(ALLEGRO_JOYSTICK* joy, int stick);
   virtual const char* button_name(ALLEGRO_JOYSTICK* joy, int button);
+  // What a recording keeps of a device, so a replay can simulate it.
+  virtual const char* name(ALLEGRO_JOYSTICK* joy);
+  virtual int num_sticks(ALLEGRO_JOYSTICK* joy);
+  virtual int num_axes(ALLEGRO_JOYSTICK* joy, int stick);
+  virtual int num_buttons(ALLEGRO_JOYSTICK* joy);
 
   // The devices in use; never null.
   static JoystickDevices& current();
@@ -66,15 +71,25 @@ class Joystick {
   const char* get_btnname(JOY_TYPE t);
   // The second-lowest slot bound to this input, or -1 when fewer than two are.
   int conflict(bool is_axis, int num, int axis, bool positive);
+  // The twelve bindings.
+  void digest_bindings(Digest& d) const;
+  // The bindings' Controls and the any-input Control with its description.
+  void digest_input(Digest& d) const;
 
-  // Shows text (a string literal; the pointer is kept) for msg_delay drawn frames.
+  // Shows text (a string literal; the pointer is kept) for msg_delay ticks.
   static void start_msg(const char* text);
-  // Draws the message in the caller's target and transform; counts a frame down.
+  // One tick of the message's time: counts it down, except on the first tick
+  // after start_msg, so a message shows on the frames of msg_delay ticks.
+  static void count_msg();
+  // Draws the message in the caller's target and transform, and changes
+  // nothing: frames drawn or skipped leave the countdown as it is.
   static void display_msg(ALLEGRO_FONT* font);
 
   static const char* msg_text;
   static int msg_delay;
   static int msg_count;
+  // Set by start_msg until the next count_msg.
+  static bool msg_fresh;
 
  private:
   ALLEGRO_JOYSTICK* identity;

@@ -105,3 +105,19 @@ int Keyboard::conflict(int code) {
   }
   return result;
 }
+
+void Keyboard::digest_bindings(Digest& d) const {
+  for (int i = 0; i < KEY_COUNT; i++) {
+    d.add(key1[i].keycode);
+    d.add(key2[i].keycode);
+  }
+}
+
+void Keyboard::digest_input(Digest& d) const {
+  for (int i = 0; i < KEY_COUNT; i++) {
+    key1[i].control.digest(d);
+    key2[i].control.digest(d);
+  }
+  any.digest(d);
+  d.add(anycode);
+}

@@ -48,6 +48,10 @@ class Keyboard {
   // With two or more slots using code, the second-highest of them; otherwise 0.
   // A code shared only with KEY_QUIT (slot 0) therefore also gives 0.
   int conflict(int code);
+  // The two keys of every slot.
+  void digest_bindings(Digest& d) const;
+  // Every slot's Controls, the any-key Control and the latest code.
+  void digest_input(Digest& d) const;
 
  private:
   KeyBinding key1[KEY_COUNT];

@@ -40,3 +40,10 @@ int Mouse::get_y() { return y; }
 Control* Mouse::get_left() { return &left; }
 
 Control* Mouse::get_right() { return &right; }
+
+void Mouse::digest(Digest& d) const {
+  d.add(x);
+  d.add(y);
+  left.digest(d);
+  right.digest(d);
+}

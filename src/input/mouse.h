@@ -16,6 +16,7 @@ class Mouse {
   int get_y();
   Control* get_left();
   Control* get_right();
+  void digest(Digest& d) const;
 
  private:
   int x;

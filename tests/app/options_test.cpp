@@ -150,6 +150,36 @@ TEST(Options, SamplesThatAreNotAWholeNumberFromZeroToSixteenAreRefused) {
   EXPECT_EQ(parse({"--samples"}).err, "wipgame: option '--samples' needs an argument (try 'wipgame --help')\n");
 }
 
+TEST(Options, RecordingAndReplayOptionsCarryTheirArguments) {
+  CommandLine line = parse({"--replay", "run.rec", "--fast", "--frames=out", "--every", "30"});
+  EXPECT_FALSE(line.finished) << line.err;
+  EXPECT_EQ(line.options.replay, "run.rec");
+  EXPECT_TRUE(line.options.fast);
+  EXPECT_EQ(line.options.frames, "out");
+  EXPECT_EQ(line.options.every, 30);
+  EXPECT_EQ(line.options.record, "");
+  line = parse({"--record=bug.rec"});
+  EXPECT_EQ(line.options.record, "bug.rec");
+  EXPECT_EQ(line.options.every, 60);
+  EXPECT_FALSE(line.options.fast);
+  struct Refused {
+    std::vector<std::string> args;
+    std::string message;
+  } refused[] = {
+      {{"--every", "0"}, "option '--every': '0' is not a number of ticks from 1 to 1000000"},
+      {{"--every=12x"}, "option '--every': '12x' is not a number of ticks from 1 to 1000000"},
+      {{"--every", "99999999999999999999"}, "option '--every': '99999999999999999999' is not a number of ticks from 1 to 1000000"},
+      {{"--replay="}, "option '--replay': no file named"},
+      {{"--record"}, "option '--record' needs an argument"},
+      {{"--fast=yes"}, "option '--fast' takes no argument"},
+  };
+  for (const Refused& r : refused) {
+    line = parse(r.args);
+    EXPECT_EQ(line.status, EXIT_CODE_BAD_COMMAND_LINE) << joined(r.args);
+    EXPECT_EQ(line.err, "wipgame: " + r.message + " (try 'wipgame --help')\n");
+  }
+}
+
 TEST(Options, DatadirIsTakenAsAnAbsoluteFolderWhenItHoldsADataFolder) {
   testsupport::TempDir dir;
   dir.write_file("game/data/whatever", "");
@@ -212,7 +242,9 @@ TEST(Options, HelpHasOneLineForEveryOptionWithBothItsNames) {
     const char* shown;
   } expected[] = {{"  -h, --help "},        {"  -v, --version "},       {"  -f, --fullscreen "},
                   {"  -w, --window "},      {"      --datadir DIR "},   {"      --samples N "},
-                  {"      --print-datadir "}};
+                  {"      --print-datadir "},
+                  {"      --record FILE "}, {"      --replay FILE "},   {"      --fast "},
+                  {"      --frames DIR "},  {"      --every N "}};
   for (const Names& n : expected) EXPECT_NE(help.find(std::string("\n") + n.shown), std::string::npos) << n.shown;
   for (const std::string& name : long_option_names())
     EXPECT_NE(help.find("--" + name + " "), std::string::npos) << name;

@@ -73,8 +73,9 @@ class JoystickMessage : public ::testing::Test {
     JoystickDevices::install(nullptr);
   }
 
-  // One drawn frame of the Application, message last.
+  // One tick of the Application and its frame, message last.
   Ink frame() {
+    Joystick::count_msg();
     al_set_target_bitmap(target);
     al_clear_to_color(al_map_rgb(128, 128, 128));
     Joystick::display_msg(font);
@@ -109,11 +110,11 @@ TEST_F(JoystickMessage, NothingIsDrawnWithoutAMessage) {
   EXPECT_EQ(Joystick::msg_count, 0);
 }
 
-TEST_F(JoystickMessage, OutlinedGreenTextStaysFor180DrawnFrames) {
+TEST_F(JoystickMessage, OutlinedGreenTextStaysFor180Ticks) {
   Joystick::start_msg("ADDED JOYSTICK");
   for (int drawn = 1; drawn <= 180; drawn++) {
     Ink ink = frame();
-    ASSERT_EQ(Joystick::msg_count, 180 - drawn);
+    ASSERT_EQ(Joystick::msg_count, 181 - drawn);
     if (drawn == 1 || drawn == 180) {
       expect_message(ink, "ADDED JOYSTICK Num joysticks: 12", drawn == 1 ? "first frame" : "last frame");
     }
@@ -124,10 +125,23 @@ TEST_F(JoystickMessage, OutlinedGreenTextStaysFor180DrawnFrames) {
   EXPECT_EQ(Joystick::msg_count, 0);
 }
 
+// A replay draws only the frames it saves: the message must last as long
+// whether frames are drawn or skipped.
+TEST_F(JoystickMessage, DrawingLeavesTheCountdownAlone) {
+  Joystick::start_msg("ADDED JOYSTICK");
+  Joystick::count_msg();
+  Joystick::count_msg();
+  ASSERT_EQ(Joystick::msg_count, 179);
+  al_set_target_bitmap(target);
+  for (int i = 0; i < 10; i++) Joystick::display_msg(font);
+  EXPECT_EQ(Joystick::msg_count, 179);
+  expect_message(read_ink(target), "ADDED JOYSTICK Num joysticks: 12", "after ten draws");
+}
+
 TEST_F(JoystickMessage, StartMsgRestartsTheCountdownWithTheNewText) {
   Joystick::start_msg("ADDED JOYSTICK");
   for (int i = 0; i < 100; i++) frame();
-  ASSERT_EQ(Joystick::msg_count, 80);
+  ASSERT_EQ(Joystick::msg_count, 81);
 
   Joystick::start_msg("Joystick plugin/out detected.");
   EXPECT_EQ(Joystick::msg_count, 180);
