@@ -20,6 +20,7 @@
 #include "measure.h"
 #include "paths.h"
 #include "process.h"
+#include "quitting.h"
 #include "replay.h"
 #include "screens.h"
 
@@ -86,6 +87,14 @@ int main(int argc, char** argv) {
   // The programs first, while this process has no window of its own that
   // could cover theirs.
   if (process) {
+    std::fprintf(stderr, "wipgame_bench: %d start-ups each of %s and %s ...\n", startups, bare.c_str(),
+                 game.c_str());
+    bench::QuitRecording quitting;
+    if (!quitting.ok()) return 1;
+    const bench::Program bare_start{bare, {}, "start-up: bare Allegro program, one frame and exit"};
+    const bench::Program game_start{game, quitting.args(),
+                                    "start-up: the game replaying a recording that quits on its first tick"};
+    if (!bench::measure_startup(bare_start, game_start, table, startups)) return 1;
     std::fprintf(stderr, "wipgame_bench: 2 x 10 s of the bare loop, 2 x 20 s of the game ...\n");
     const int samples[2] = {kDefaultSamples, 0};
     const bench::Program bares[2] = {{bare, {"--loop"}, "bare program, 60 Hz loop"},
