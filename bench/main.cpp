@@ -20,6 +20,7 @@
 #include "measure.h"
 #include "paths.h"
 #include "process.h"
+#include "quitting.h"
 #include "replay.h"
 #include "screens.h"
 
@@ -33,25 +34,38 @@ std::string cpu_model() {
   return "unknown";
 }
 
+// A file beside this program's own binary.
+std::string next_to_this_program(const std::string& name) {
+  char self[4096];
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return name;
+  std::string path(self, size_t(n));
+  return path.substr(0, path.rfind('/') + 1) + name;
+}
+
 void usage() {
   std::fprintf(stderr,
-               "usage: wipgame_bench [--game PATH] [--reps N] [--startups N] [--no-process]\n"
+               "usage: wipgame_bench [--game PATH] [--bare PATH] [--reps N] [--startups N] [--no-process]\n"
                "  --game PATH     the game binary to start (default build-bench/wipgame)\n"
+               "  --bare PATH     the bare Allegro program (default: wipgame_bare next to this program)\n"
                "  --reps N        samples per screen and per path, at least (default 300)\n"
                "  --startups N    start-ups of the game binary to time (default 20)\n"
-               "  --no-process    skip the game binary (start-up, memory, processor use)\n");
+               "  --no-process    skip the programs (start-up, memory, processor use)\n");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string game = "build-bench/wipgame";
+  std::string bare = next_to_this_program("wipgame_bare");
   int reps = 300, startups = 20;
   bool process = true;
   for (int i = 1; i < argc; i++) {
     const std::string a = argv[i];
     if (a == "--game" && i + 1 < argc) {
       game = argv[++i];
+    } else if (a == "--bare" && i + 1 < argc) {
+      bare = argv[++i];
     } else if (a == "--reps" && i + 1 < argc) {
       reps = std::atoi(argv[++i]);
     } else if (a == "--startups" && i + 1 < argc) {
@@ -70,11 +84,23 @@ int main(int argc, char** argv) {
 
   const std::string load_before = bench::load_average();
   bench::Table table;
-  // The game binary first, while this process has no window of its own that
-  // could cover the game's.
+  // The programs first, while this process has no window of its own that
+  // could cover theirs.
   if (process) {
-    std::fprintf(stderr, "wipgame_bench: timing %d start-ups and 2 x 10 s of %s ...\n", startups, game.c_str());
-    if (!bench::measure_process(game, table, startups)) return 1;
+    std::fprintf(stderr, "wipgame_bench: %d start-ups each of %s and %s ...\n", startups, bare.c_str(),
+                 game.c_str());
+    bench::QuitRecording quitting;
+    if (!quitting.ok()) return 1;
+    const bench::Program bare_start{bare, {}, "start-up: bare Allegro program, one frame and exit"};
+    const bench::Program game_start{game, quitting.args(),
+                                    "start-up: the game replaying a recording that quits on its first tick"};
+    if (!bench::measure_startup(bare_start, game_start, table, startups)) return 1;
+    std::fprintf(stderr, "wipgame_bench: 2 x 10 s of the bare loop, 2 x 20 s of the game ...\n");
+    const int samples[2] = {kDefaultSamples, 0};
+    const bench::Program bares[2] = {{bare, {"--loop"}, "bare program, 60 Hz loop"},
+                                     {bare, {"--loop", "--samples", "0"}, "bare program, 60 Hz loop, 0 samples"}};
+    const bench::Program games[2] = {{game, {}, "the game"}, {game, {"--samples", "0"}, "the game with --samples 0"}};
+    if (!bench::measure_running(bares, games, samples, table)) return 1;
   }
 
   // Started exactly as the game starts, then driven by hand: the timer is
@@ -109,8 +135,6 @@ int main(int argc, char** argv) {
     bench::measure_screens(driver, table, reps);
     std::fprintf(stderr, "wipgame_bench: drawing paths, %d samples each ...\n", reps);
     bench::measure_paths(table, reps);
-    std::fprintf(stderr, "wipgame_bench: the floor without multisampling, %d samples each ...\n", reps);
-    bench::measure_multisampling(table, reps);
   }
   std::fprintf(stderr, "wipgame_bench: 36,000 ticks recorded and replayed ...\n");
   bench::measure_replay(assets, table);

@@ -212,42 +212,4 @@ void measure_paths(Table& table, int reps) {
   al_destroy_bitmap(picture);
 }
 
-void measure_multisampling(Table& table, int reps) {
-  ALLEGRO_DISPLAY* game_display = al_get_current_display();
-  ALLEGRO_BITMAP* game_picture = al_create_bitmap(kW, kH);
-  al_set_new_display_option(ALLEGRO_SAMPLE_BUFFERS, 0, ALLEGRO_REQUIRE);
-  al_set_new_display_option(ALLEGRO_SAMPLES, 0, ALLEGRO_REQUIRE);
-  ALLEGRO_DISPLAY* plain = al_create_display(kW, kH);
-  al_reset_new_display_options();
-  if (!plain) {
-    al_destroy_bitmap(game_picture);
-    table.row("bare frame without multisampling", "-", "", "", "no such display here");
-    return;
-  }
-  // Made while the plain display is current, so it lives on that display.
-  ALLEGRO_BITMAP* plain_picture = al_create_bitmap(kW, kH);
-  Series with, without;
-  for (int r = 0; r < reps; r++)
-    for (int k = 0; k < 2; k++) {
-      const bool multisampled = (k == 0) == (r % 2 == 0);
-      ALLEGRO_DISPLAY* d = multisampled ? game_display : plain;
-      const Clock::time_point t0 = Clock::now();
-      al_set_target_backbuffer(d);
-      al_clear_to_color(al_map_rgb(0, 0, 0));
-      al_draw_bitmap(multisampled ? game_picture : plain_picture, 0, 0, 0);
-      al_flip_display();
-      (multisampled ? with : without).add(ms_between(t0, Clock::now()));
-    }
-  al_destroy_bitmap(plain_picture);
-  al_destroy_display(plain);
-  al_set_target_backbuffer(game_display);
-  al_destroy_bitmap(game_picture);
-
-  table.section("What the display's multisampling costs (ms per bare frame: clear, copy picture, flip)");
-  table.row("the game's display: " + std::to_string(al_get_display_option(game_display, ALLEGRO_SAMPLES)) +
-                " samples per pixel",
-            with);
-  table.row("a second display without multisampling", without, "not what the game uses");
-}
-
 }  // namespace bench

@@ -8,10 +8,4 @@ namespace bench {
 // Needs the resource manager (the Application's) and the data folder.
 void measure_paths(Table& table, int reps);
 
-// The bare frame (clear, copy the picture, flip) on the game's display, which
-// start-up asks to be multisampled, against a second display without
-// multisampling, taken in turn. Not what the game draws on: a measure of
-// what the multisampling costs.
-void measure_multisampling(Table& table, int reps);
-
 }  // namespace bench

@@ -9,12 +9,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 extern char** environ;
 
@@ -28,7 +30,6 @@ struct Rgb {
   int r, g, b;
   bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
 };
-const Rgb kBlack{0, 0, 0};
 // Play's sky, above the level's band.
 const Rgb kCyan{0, 255, 255};
 
@@ -62,17 +63,6 @@ class Screen {
   bool at(Window w, int x, int y, const Rgb& c) {
     Rgb got;
     return read(w, x, y, got) && got == c;
-  }
-
-  // Every one of a few points across the window shows colour c; with
-  // colour false, none of them does.
-  bool shows(Window w, const Rgb& c, bool colour = true) {
-    const int points[][2] = {{5, 5}, {320, 180}, {634, 354}};
-    for (const auto& pt : points) {
-      Rgb got;
-      if (!read(w, pt[0], pt[1], got) || (got == c) != colour) return false;
-    }
-    return true;
   }
 
   // Play's sky shows in both top corners, above the level's band.
@@ -111,14 +101,19 @@ class Screen {
   Display* dpy;
 };
 
-pid_t spawn(const std::string& game) {
+// Starts program with args, standard output thrown away and standard error
+// into err_file (or thrown away too).
+pid_t spawn(const std::string& program, const std::vector<std::string>& args, const std::string& err_file = "") {
   posix_spawn_file_actions_t files;
   posix_spawn_file_actions_init(&files);
   posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
-  char* argv[] = {const_cast<char*>(game.c_str()), nullptr};
+  posix_spawn_file_actions_addopen(&files, 2, err_file.empty() ? "/dev/null" : err_file.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
   pid_t pid = 0;
-  const int err = posix_spawn(&pid, game.c_str(), &files, nullptr, argv, environ);
+  const int err = posix_spawn(&pid, program.c_str(), &files, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&files);
   return err == 0 ? pid : -1;
 }
@@ -179,38 +174,6 @@ ThreadTimes thread_times(pid_t pid) {
 
 void sleep_ms(double ms) { std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(ms)); }
 
-struct Startup {
-  double window_ms = -1, black_ms = -1, first_ms = -1;
-  Window window = 0;
-};
-
-// Polls the screen every half millisecond from the moment the process is
-// started: the window mapped, the black frame that start-up shows, and then
-// the game's own first picture, the first that is not black at any of the
-// points (the start of the wipe in from a blank picture, light all over).
-// Gives up after 10 s.
-Startup start_and_watch(Screen& screen, const std::string& game, pid_t& pid) {
-  Startup s;
-  const Clock::time_point t0 = Clock::now();
-  pid = spawn(game);
-  if (pid < 0) return s;
-  while (ms_between(t0, Clock::now()) < 10000) {
-    if (!s.window) {
-      s.window = screen.game_window();
-      if (s.window) s.window_ms = ms_between(t0, Clock::now());
-    }
-    if (s.window) {
-      if (s.black_ms < 0 && screen.shows(s.window, kBlack)) s.black_ms = ms_between(t0, Clock::now());
-      if (s.black_ms >= 0 && screen.shows(s.window, kBlack, false)) {
-        s.first_ms = ms_between(t0, Clock::now());
-        return s;
-      }
-    }
-    sleep_ms(0.5);
-  }
-  return s;
-}
-
 void wait_window_gone(Screen& screen) {
   for (int i = 0; i < 2000 && screen.game_window(); i++) sleep_ms(1);
 }
@@ -229,93 +192,205 @@ ThreadTimes cpu_share(pid_t pid, double seconds) {
   return share;
 }
 
-std::string percent(double share) { return fixed(share * 100, 1) + " %"; }
-
-struct Running {
-  bool started = false, in_play = false, in_menu = false, tab_sent = false;
-  long rss_kb = -1;
-  ThreadTimes play, menu;
+// The process's exit: its status, or why there is none.
+struct Ended {
+  double ms = -1;  // from the start to the exit
+  std::string problem;
 };
+
+// The last line a process wrote to its standard error, for messages.
+std::string last_line(const std::string& file) {
+  std::ifstream in(file);
+  std::string line, last;
+  while (std::getline(in, line))
+    if (!line.empty()) last = line;
+  return last;
+}
+
+// Starts a program and waits for it to end by itself, within limit_ms. Any
+// exit but 0 is a problem, named with the last thing the program said.
+Ended run_to_exit(const Program& p, double limit_ms = 30000) {
+  Ended e;
+  char err_file[] = "/tmp/wipgame-bench-err-XXXXXX";
+  const int fd = mkstemp(err_file);
+  if (fd >= 0) close(fd);
+  const Clock::time_point t0 = Clock::now();
+  const pid_t pid = spawn(p.path, p.args, fd >= 0 ? err_file : "");
+  if (pid < 0) {
+    e.problem = "could not be started";
+  } else {
+    int status = 0;
+    pid_t got = 0;
+    // Polled: a blocking wait could not give up.
+    while ((got = waitpid(pid, &status, WNOHANG)) == 0 && ms_between(t0, Clock::now()) < limit_ms) sleep_ms(0.2);
+    const double ms = ms_between(t0, Clock::now());
+    if (got == 0) {
+      stop(pid);
+      e.problem = "did not end within " + fixed(limit_ms / 1000, 0) + " s";
+    } else if (WIFSIGNALED(status)) {
+      e.problem = "was killed by signal " + std::to_string(WTERMSIG(status));
+    } else if (WEXITSTATUS(status) != 0) {
+      e.problem = "ended with exit code " + std::to_string(WEXITSTATUS(status));
+    } else {
+      e.ms = ms;
+    }
+    if (!e.problem.empty() && fd >= 0) {
+      const std::string said = last_line(err_file);
+      if (!said.empty()) e.problem += " (" + said + ")";
+    }
+  }
+  if (fd >= 0) std::remove(err_file);
+  return e;
+}
+
+std::string percent(double share) { return fixed(share * 100, 1) + " %"; }
+std::string ratio(double a, double b) { return b > 0 ? fixed(a / b, 2) + "x" : "-"; }
+std::string verdict(bool met) { return met ? "met" : "**missed**"; }
+
+// A program left running for a while: its memory after 2 s and its
+// processor use over the 10 s after that (for the game: in play, then on
+// the main menu).
+struct Running {
+  std::string problem;
+  long rss_kb = -1;
+  ThreadTimes first, menu;  // first: play for the game, the loop for the bare program
+};
+
+// Waits, up to limit_ms from t0, for pred.
+template <class Pred>
+bool wait_for(Clock::time_point t0, double limit_ms, Pred pred) {
+  while (ms_between(t0, Clock::now()) < limit_ms) {
+    if (pred()) return true;
+    sleep_ms(5);
+  }
+  return false;
+}
+
+bool alive(pid_t pid) { return waitpid(pid, nullptr, WNOHANG) == 0; }
+
+Running run_bare_loop(const Program& bare) {
+  Running r;
+  const pid_t pid = spawn(bare.path, bare.args);
+  if (pid < 0) {
+    r.problem = "could not be started";
+    return r;
+  }
+  sleep_ms(2000);
+  if (!alive(pid)) {
+    r.problem = "ended within 2 s";
+    return r;
+  }
+  r.rss_kb = resident_kb(pid);
+  r.first = cpu_share(pid, 10);
+  stop(pid);
+  return r;
+}
 
 // Starts the game, lets it play for 10 s, opens the main menu with the
 // select key as a player would, and leaves it there for 10 s.
-Running play_then_menu(Screen& screen, const std::string& game) {
+Running play_then_menu(Screen& screen, const Program& game) {
   Running r;
-  pid_t pid = -1;
-  const Startup s = start_and_watch(screen, game, pid);
-  if (s.first_ms < 0) {
-    if (pid > 0) stop(pid);
+  const Clock::time_point t0 = Clock::now();
+  const pid_t pid = spawn(game.path, game.args);
+  if (pid < 0) {
+    r.problem = "could not be started";
     return r;
   }
-  r.started = true;
-  sleep_ms(2000);
+  Window w = 0;
+  // Play's sky in the window; seen at once on a quiet machine, within
+  // seconds on a busy one.
+  if (!wait_for(t0, 15000, [&] { return (w = screen.game_window()) != 0 && screen.shows_play(w); })) {
+    r.problem = alive(pid) ? "showed no play within 15 s" : "ended before play showed";
+    stop(pid);
+    wait_window_gone(screen);
+    return r;
+  }
+  sleep_ms(std::max(0.0, 2000 - ms_between(t0, Clock::now())));
   r.rss_kb = resident_kb(pid);
-  r.in_play = screen.shows_play(s.window);
-  r.play = cpu_share(pid, 10);
+  r.first = cpu_share(pid, 10);
 
   // Held for a tenth of a second, so that the key is down over a tick.
-  const std::string tab = "xdotool windowactivate --sync " + std::to_string(s.window) +
+  const std::string tab = "xdotool windowactivate --sync " + std::to_string(w) +
                           " >/dev/null 2>&1; xdotool keydown Tab && sleep 0.1 && xdotool keyup Tab";
-  r.tab_sent = std::system(tab.c_str()) == 0;
-  for (int i = 0; i < 200 && !r.in_menu; i++) {
-    r.in_menu = !screen.shows_play(s.window);
-    sleep_ms(10);
+  const bool tab_sent = std::system(tab.c_str()) == 0;
+  if (!wait_for(Clock::now(), 2000, [&] { return !screen.shows_play(w); })) {
+    r.problem = tab_sent ? "the main menu did not show after Tab" : "xdotool failed";
+  } else {
+    sleep_ms(1000);
+    r.menu = cpu_share(pid, 10);
   }
-  sleep_ms(1000);
-  if (r.in_menu) r.menu = cpu_share(pid, 10);
   stop(pid);
   wait_window_gone(screen);
   return r;
 }
 
-void cpu_rows(Table& table, const std::string& where, const ThreadTimes& t) {
-  table.row("processor time per wall second, 10 s " + where, percent(t.total()), "", "1",
-            std::string("aim < 25 %: ") + (t.total() < 0.25 ? "met" : "**missed**"));
-  table.row("... of which the game's main thread", percent(t.main), "", "1", "");
+void cpu_rows(Table& table, const std::string& what, const ThreadTimes& t, const std::string& note) {
+  table.row(what, percent(t.total()), "", "1", note);
+  table.row("... of which the main thread", percent(t.main), "", "1", "");
   table.row("... of which Mesa's rasterizer threads", percent(t.raster), "", "1", "");
   table.row("... of which other threads (sound, timer, X events)", percent(t.other), "", "1", "");
 }
 
+bool failed(const std::string& who, const std::string& problem) {
+  std::fprintf(stderr, "wipgame_bench: %s %s\n", who.c_str(), problem.c_str());
+  return false;
+}
+
 }  // namespace
 
-bool measure_process(const std::string& game, Table& table, int startups) {
-  Screen screen;
-  if (!screen.ok()) {
-    std::fprintf(stderr, "wipgame_bench: no X display\n");
-    return false;
-  }
-  Series window, black, first;
-  for (int i = 0; i < startups; i++) {
-    pid_t pid = -1;
-    const Startup s = start_and_watch(screen, game, pid);
-    if (pid > 0) stop(pid);
-    wait_window_gone(screen);
-    if (s.first_ms < 0) {
-      std::fprintf(stderr, "wipgame_bench: %s showed no first picture\n", game.c_str());
-      return false;
+bool measure_startup(const Program& bare, const Program& game, Table& table, int startups) {
+  Series b, g;
+  // One of each first, not counted: the first start reads the libraries
+  // from disk.
+  for (int i = -1; i < startups; i++)
+    for (int k = 0; k < 2; k++) {
+      // Taken in turn, each going first every other time.
+      const bool bare_now = (k == 0) == (i % 2 == 0);
+      const Program& p = bare_now ? bare : game;
+      const Ended e = run_to_exit(p);
+      if (!e.problem.empty()) return failed(p.name, e.problem);
+      if (i >= 0) (bare_now ? b : g).add(e.ms);
     }
-    window.add(s.window_ms);
-    black.add(s.black_ms);
-    first.add(s.first_ms);
-  }
-  const Running run = play_then_menu(screen, game);
+  table.section("Start-up, whole processes taken in turn (ms from the start to the exit)");
+  table.row(bare.name, b);
+  table.row(game.name, g);
+  table.row("start-up: the game / the bare program, medians", ratio(g.median(), b.median()), "", "",
+            "aim <= 1.3x: " + verdict(g.median() <= 1.3 * b.median()));
+  return true;
+}
 
-  table.section("The real game binary on this display");
-  table.row("start-up: process start to the window mapped", window);
-  table.row("start-up: process start to the black start-up frame", black);
-  table.row("start-up: process start to the game's first picture", first,
-            std::string("aim <= 250 ms: ") + (first.median() <= 250 ? "met" : "**missed**"));
-  if (!run.started) {
-    table.row("the game left running", "-", "", "", "did not start");
-    return true;
+bool measure_running(const Program (&bare)[2], const Program (&game)[2], const int (&samples)[2], Table& table) {
+  Screen screen;
+  if (!screen.ok()) return failed("", "found no X display");
+  Running bares[2], games[2];
+  for (int i = 0; i < 2; i++) {
+    games[i] = play_then_menu(screen, game[i]);
+    if (!games[i].problem.empty()) return failed(game[i].name, games[i].problem);
+    bares[i] = run_bare_loop(bare[i]);
+    if (!bares[i].problem.empty()) return failed(bare[i].name, bares[i].problem);
   }
-  table.row("resident memory 2 s after start (kB)", std::to_string(run.rss_kb), "", "1", "");
-  cpu_rows(table, run.in_play ? "of play" : "after start (play not seen)", run.play);
-  if (run.in_menu)
-    cpu_rows(table, "on the main menu", run.menu);
-  else
-    table.row("processor time on the main menu", "-", "", "",
-              run.tab_sent ? "the menu did not show after Tab" : "xdotool failed");
+
+  table.section("Processor time per wall second, 10 s each, taken in turn (100 % = one core)");
+  for (int i = 0; i < 2; i++) {
+    const std::string at = std::to_string(samples[i]) + " samples per pixel";
+    const double floor = bares[i].first.total();
+    cpu_rows(table, "bare program, 60 Hz loop of clear, copy, flip, " + at, bares[i].first, "");
+    for (int m = 0; m < 2; m++) {
+      const ThreadTimes& t = m == 0 ? games[i].first : games[i].menu;
+      std::string note = ratio(t.total(), floor) + " of the bare program";
+      if (samples[i] == 4) note += "; aim <= 1.5x: " + verdict(t.total() <= 1.5 * floor);
+      if (samples[i] == 0) note += "; aim < 25 %: " + verdict(t.total() < 0.25);
+      cpu_rows(table, std::string("the game, ") + (m == 0 ? "play" : "main menu") + ", " + at, t, note);
+    }
+  }
+  table.section("Resident memory 2 s after the start (kB)");
+  for (int i = 0; i < 2; i++) {
+    const std::string at = std::to_string(samples[i]) + " samples per pixel";
+    table.row("bare program, " + at, std::to_string(bares[i].rss_kb), "", "1", "");
+    table.row("the game in play, " + at, std::to_string(games[i].rss_kb), "", "1",
+              ratio(games[i].rss_kb, bares[i].rss_kb) + " of the bare program" +
+                  (i == 0 ? "; aim <= 1.2x: " + verdict(games[i].rss_kb <= 1.2 * bares[i].rss_kb) : std::string()));
+  }
   return true;
 }
 

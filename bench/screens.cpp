@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "app/main.h"
 #include "game/gamesHandler.h"
 #include "gui/getfields.h"
 #include "gui/interactive.h"
@@ -22,7 +23,6 @@ constexpr int kSettle = 40;
 
 struct Screen {
   std::string name;
-  double aim_ms;  // for tick + frame, median
   bool has_tick;
   Series tick, frame, total;
 
@@ -124,16 +124,31 @@ void sample_wipe(AppDriver& d, Screen& s) {
 }  // namespace
 
 void measure_screens(AppDriver& d, Table& table, int reps) {
-  enum { PLAY, DIALOG, MAIN, KEYS, WIPE, BARE, BARE_COPY, COUNT };
+  enum { PLAY, DIALOG, MAIN, KEYS, WIPE, BARE, BARE_COPY, BARE_PLAIN, COUNT };
+  ALLEGRO_DISPLAY* game_display = al_get_current_display();
+  const int samples = al_get_display_option(game_display, ALLEGRO_SAMPLES);
   Screen screens[COUNT] = {
-      {"play, 256 obstacles", 4, true, {}, {}, {}},
-      {"quit dialog over play", 4, true, {}, {}, {}},
-      {"main menu, particle pool full", 4, true, {}, {}, {}},
-      {"keyboard menu, a field capturing", 4, true, {}, {}, {}},
-      {"16-tick wipe running", 6, true, {}, {}, {}},
-      {"bare frame: clear, flip", 0, false, {}, {}, {}},
-      {"bare frame: clear, copy picture, flip", 0, false, {}, {}, {}},
+      {"play, 256 obstacles", true, {}, {}, {}},
+      {"quit dialog over play", true, {}, {}, {}},
+      {"main menu, particle pool full", true, {}, {}, {}},
+      {"keyboard menu, a field capturing", true, {}, {}, {}},
+      {"16-tick wipe running", true, {}, {}, {}},
+      {"bare frame: clear, flip", false, {}, {}, {}},
+      {"bare frame: clear, copy picture, flip; the game's display, " + std::to_string(samples) +
+           " samples per pixel (the reference)",
+       false, {}, {}, {}},
+      {"bare frame: clear, copy picture, flip; a second display without multisampling, as --samples 0", false, {},
+       {}, {}},
   };
+  // The second display, made as --samples 0 makes the game's, with a
+  // picture of its own made while it is current.
+  suggest_samples(0);
+  ALLEGRO_DISPLAY* plain = al_create_display(640, 360);
+  al_reset_new_display_options();
+  d.require(plain != nullptr && al_get_display_option(plain, ALLEGRO_SAMPLES) == 0,
+            "a second display without multisampling");
+  ALLEGRO_BITMAP* plain_picture = al_create_bitmap(640, 360);
+  al_set_target_backbuffer(game_display);
 
   // Whatever came before, a new game from the main menu.
   d.app().set_menu(MENU_MAIN);
@@ -158,6 +173,9 @@ void measure_screens(AppDriver& d, Table& table, int reps) {
     close_quit_dialog(d);
     sample_bare(screens[BARE], kBlock, nullptr);
     sample_bare(screens[BARE_COPY], kBlock, d.app().get_buffer());
+    al_set_target_backbuffer(plain);
+    sample_bare(screens[BARE_PLAIN], kBlock, plain_picture);
+    al_set_target_backbuffer(game_display);
     open_main_menu(d);
     sample(d, screens[MAIN], kBlock);
     open_capture(d);
@@ -167,16 +185,23 @@ void measure_screens(AppDriver& d, Table& table, int reps) {
     enter_play(d);
   }
 
+  al_destroy_bitmap(plain_picture);
+  al_destroy_display(plain);
+  al_set_target_backbuffer(game_display);
+
   table.section("Screens (ms): tick = Application::update with a timer event, frame = Application::draw + al_flip_display");
+  const double reference = screens[BARE_COPY].frame.median();
+  const double plain_floor = screens[BARE_PLAIN].frame.median();
   for (const Screen& s : screens) {
     if (s.has_tick) {
       table.row(s.name + ": tick", s.tick);
       table.row(s.name + ": frame", s.frame);
-      const bool met = s.total.median() <= s.aim_ms;
+      const double m = s.total.median();
       table.row(s.name + ": tick + frame", s.total,
-                "aim <= " + fixed(s.aim_ms, 0) + " ms: " + (met ? "met" : "**missed**"));
+                fixed(m / reference, 2) + "x the reference (aim <= 1.5x: " + (m <= 1.5 * reference ? "met" : "**missed**") +
+                    "); " + fixed(m / plain_floor, 2) + "x the bare frame without multisampling");
     } else {
-      table.row(s.name, s.frame, "the floor");
+      table.row(s.name, s.frame);
     }
   }
 }

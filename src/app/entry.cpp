@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
   if (refused != 0) return refused;
 
   Assets assets{nullptr, nullptr, nullptr, nullptr};
-  if (!init(assets, line.options.fullscreen)) return EXIT_CODE_STARTUP_FAILED;
+  if (!init(assets, line.options.fullscreen, line.options.samples)) return EXIT_CODE_STARTUP_FAILED;
   setup(assets, datadir);
   const int code = run(assets, plan);
   deinit(assets);

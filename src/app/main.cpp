@@ -41,15 +41,19 @@ void say(const char* message) {
 
 }  // namespace
 
-bool init(Assets& assets, bool fullscreen) {
+void suggest_samples(int samples) {
+  al_set_new_display_option(ALLEGRO_SAMPLE_BUFFERS, samples > 0 ? 1 : 0, ALLEGRO_SUGGEST);
+  al_set_new_display_option(ALLEGRO_SAMPLES, samples, ALLEGRO_SUGGEST);
+}
+
+bool init(Assets& assets, bool fullscreen, int samples) {
   if (!al_init()) return fail("failed to initialize allegro!\n");
   if (!al_install_keyboard()) return fail("failed to initialize the keyboard!\n");
   if (!al_install_joystick()) return fail("failed to initialize the joystick!\n");
   if (!al_install_mouse()) return fail("failed to initialize the mouse!\n");
   if (!al_install_audio()) return fail("failed to initialize audio!\n");
 
-  al_set_new_display_option(ALLEGRO_SAMPLE_BUFFERS, 1, ALLEGRO_SUGGEST);
-  al_set_new_display_option(ALLEGRO_SAMPLES, 4, ALLEGRO_SUGGEST);
+  suggest_samples(samples);
   assets.settings = new Settings();
   assets.settings->set_fullscreen(fullscreen);
   if (assets.settings->get_fullscreen()) al_set_new_display_flags(ALLEGRO_FULLSCREEN_WINDOW);

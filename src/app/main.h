@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "app/options.h"
 #include "replay/format.h"
 
 namespace replay {
@@ -20,10 +21,14 @@ struct Assets {
   Settings* settings;
 };
 
+// Asks the display to come for samples per pixel (0: no multisampling), as a
+// suggestion: a driver that cannot do it gives a display without.
+void suggest_samples(int samples);
 // Starts the library and creates display, timer, queue and settings, the
-// window in full-screen-window mode when fullscreen is true; on failure writes
-// one line to stderr, releases what it made and returns false.
-bool init(Assets& assets, bool fullscreen = false);
+// window in full-screen-window mode when fullscreen is true and with the
+// samples per pixel suggest_samples asks for; on failure writes one line to
+// stderr, releases what it made and returns false.
+bool init(Assets& assets, bool fullscreen = false, int samples = kDefaultSamples);
 // File system (data, then lvl, from the folder datadir), event sources, audio
 // channels, blender, first frame, timer start.
 bool setup(Assets& assets, const std::string& datadir = ".");

@@ -16,6 +16,20 @@ namespace {
 
 const char* const kProgram = "wipgame";
 
+// text read as a whole number from lo to hi, in decimal digits only: no sign,
+// no spaces, nothing after it.
+bool whole_number(const char* text, int lo, int hi, int& out) {
+  if (!text || !*text || std::strlen(text) > 3) return false;
+  int n = 0;
+  for (const char* c = text; *c; c++) {
+    if (*c < '0' || *c > '9') return false;
+    n = n * 10 + (*c - '0');
+  }
+  if (n < lo || n > hi) return false;
+  out = n;
+  return true;
+}
+
 // One option: its names, the name of its argument in --help (null when it
 // takes none), its line of help, and what it does to the outcome. apply
 // returns what is wrong with the argument, or an empty string.
@@ -57,6 +71,15 @@ const OptionSpec kOptions[] = {
        std::string problem = data_folder_problem(dir);
        if (problem.empty()) line.options.datadir = absolute_folder(dir);
        return problem;
+     }},
+    {"samples", 0, "N",
+     "display samples per pixel, 0 to 16 (default 4; 0: none)",
+     [](CommandLine& line, const char* text) {
+       int n = 0;
+       if (!whole_number(text, 0, kMostSamples, n))
+         return "'" + std::string(text) + "' is not a whole number from 0 to " + std::to_string(kMostSamples);
+       line.options.samples = n;
+       return std::string();
      }},
     {"print-datadir", 0, nullptr, "print the data folder the game would use and exit",
      [](CommandLine& line, const char*) {

@@ -13,6 +13,11 @@ enum EXIT_CODE {
   EXIT_CODE_REPLAY_DIVERGED = 3,
 };
 
+// Samples per pixel the display is asked for unless --samples says otherwise,
+// and the most --samples accepts.
+constexpr int kDefaultSamples = 4;
+constexpr int kMostSamples = 16;
+
 // What the command line asks for. Fields keep their defaults when the option
 // is not given; a repeated option's last value counts.
 struct Options {
@@ -22,6 +27,9 @@ struct Options {
   std::string datadir;
   // --print-datadir: print the data folder the game would use and end.
   bool print_datadir = false;
+  // --samples: samples per pixel asked of the display; 0 asks for no
+  // multisampling.
+  int samples = kDefaultSamples;
   // --record FILE: write every input and the state digests into FILE.
   std::string record;
   // --replay FILE: play FILE's input instead of live input.

@@ -119,6 +119,37 @@ INSTANTIATE_TEST_SUITE_P(
                       Bad{{"--bogus", "--help"}, "unknown option '--bogus'"},
                       Bad{{"-x", "--frobnicate"}, "unknown option '-x'"}));
 
+// --samples takes a whole number from 0 to 16 in any of the forms an
+// argument may come in; the last one given counts.
+TEST(Options, SamplesAreTakenFromZeroToSixteenAndDefaultToFour) {
+  struct Case {
+    std::vector<std::string> args;
+    int samples;
+  } cases[] = {{{}, 4},
+               {{"--samples", "0"}, 0},
+               {{"--samples=0"}, 0},
+               {{"--samples=1"}, 1},
+               {{"--sam", "16"}, 16},
+               {{"--samples=008"}, 8},
+               {{"--samples=2", "-f", "--samples", "4"}, 4}};
+  for (const Case& c : cases) {
+    CommandLine line = parse(c.args);
+    EXPECT_FALSE(line.finished) << joined(c.args) << ": " << line.err;
+    EXPECT_EQ(line.options.samples, c.samples) << joined(c.args);
+  }
+}
+
+TEST(Options, SamplesThatAreNotAWholeNumberFromZeroToSixteenAreRefused) {
+  for (const char* value : {"17", "-1", "", "4x", " 4", "4 ", "+4", "four", "1e1", "99999999999", "0x4"}) {
+    CommandLine line = parse({std::string("--samples=") + value});
+    EXPECT_EQ(line.status, EXIT_CODE_BAD_COMMAND_LINE) << value;
+    EXPECT_EQ(line.out, "");
+    EXPECT_EQ(line.err, "wipgame: option '--samples': '" + std::string(value) +
+                            "' is not a whole number from 0 to 16 (try 'wipgame --help')\n");
+  }
+  EXPECT_EQ(parse({"--samples"}).err, "wipgame: option '--samples' needs an argument (try 'wipgame --help')\n");
+}
+
 TEST(Options, RecordingAndReplayOptionsCarryTheirArguments) {
   CommandLine line = parse({"--replay", "run.rec", "--fast", "--frames=out", "--every", "30"});
   EXPECT_FALSE(line.finished) << line.err;
@@ -210,7 +241,8 @@ TEST(Options, HelpHasOneLineForEveryOptionWithBothItsNames) {
   struct Names {
     const char* shown;
   } expected[] = {{"  -h, --help "},        {"  -v, --version "},       {"  -f, --fullscreen "},
-                  {"  -w, --window "},      {"      --datadir DIR "},   {"      --print-datadir "},
+                  {"  -w, --window "},      {"      --datadir DIR "},   {"      --samples N "},
+                  {"      --print-datadir "},
                   {"      --record FILE "}, {"      --replay FILE "},   {"      --fast "},
                   {"      --frames DIR "},  {"      --every N "}};
   for (const Names& n : expected) EXPECT_NE(help.find(std::string("\n") + n.shown), std::string::npos) << n.shown;
