@@ -19,6 +19,8 @@ struct WidthCase {
   const char* text;
   bool two_buttons;
 };
+// Printed by its name, so that test listings read the same in every build.
+void PrintTo(const WidthCase& c, std::ostream* os) { *os << c.name; }
 
 const char* const long_text = "Warning: Same key used for more than one action. Use these settings?";
 
@@ -97,6 +99,7 @@ struct Answer {
   bool move_to_cancel;
   int choice;
 };
+void PrintTo(const Answer& a, std::ostream* os) { *os << a.name; }
 }  // namespace
 
 class DialogAnswer : public MenuTest, public ::testing::WithParamInterface<Answer> {};

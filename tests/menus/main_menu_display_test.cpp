@@ -101,6 +101,8 @@ struct Activation {
   APP_MENU_ID menu;
   bool fading;
 };
+// Printed by its name, so that test listings read the same in every build.
+void PrintTo(const Activation& a, std::ostream* os) { *os << a.name; }
 
 class MainMenuActivation : public MenuTest, public ::testing::WithParamInterface<Activation> {};
 
