@@ -4,7 +4,7 @@
 # virtual display instead and saves what the window showed as a PNG.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/deps.sh"
+"$root/scripts/deps.sh" play
 
 build="$root/build"
 cd "$root"
