@@ -41,12 +41,16 @@ exec "$root/scripts/with-display.sh" bash -c '
       echo "$arc" >"$out/actions_rc"
     fi
     wmctrl -c "Tarnwick'"'"'s WIP Game Title"
-    # In play the game asks "Quit without saving?" first; OK is focused.
-    sleep 1
-    if kill -0 "$pid" 2>/dev/null; then
-      xdotool windowactivate --sync "$win" 2>/dev/null || true
+    # In play the game asks "Quit without saving?" first, with OK focused:
+    # Return answers it once it is open, and does nothing before. Up to 10 s
+    # for the game to go.
+    xdotool windowactivate --sync "$win" 2>/dev/null || true
+    for _ in $(seq 50); do
+      kill -0 "$pid" 2>/dev/null || break
+      xdotool getwindowname "$win" >/dev/null 2>&1 || break
       xdotool keydown Return; sleep 0.1; xdotool keyup Return
-    fi
+      sleep 0.1
+    done
   fi
   for _ in $(seq 300); do
     kill -0 "$pid" 2>/dev/null || break
