@@ -4,7 +4,7 @@
 # Extra arguments go to the benchmark (e.g. --reps 500, --no-process).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/deps.sh"
+"$root/scripts/deps.sh" bench
 
 build="$root/build-bench"
 # The game and the benchmark read data/ and lvl/ from the working directory.

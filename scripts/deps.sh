@@ -1,20 +1,46 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the game, its tests and its virtual display need.
+# Installs the Debian packages one command needs, in one apt-get call:
+#   deps.sh play      build and play the game (play.sh)
+#   deps.sh test      build and run every test (test.sh, soak.sh)
+#   deps.sh bench     build and run the benchmark (bench.sh)
+#   deps.sh package   build and check the Debian package (package.sh)
+#   deps.sh video     replay a recording into a video (replay-video.sh)
 # Quick when everything is already there: only missing packages go to apt.
-# Packages named as arguments are wanted too: scripts/replay-video.sh asks for
-# ffmpeg, which nothing else needs.
 set -euo pipefail
 
-packages=(
+# Configuring any build: the game's libraries, and the test framework that
+# the release and sanitizer builds configure their tests with.
+build=(
   cmake g++ make pkg-config
   liballegro5-dev liballegro-image5-dev liballegro-ttf5-dev liballegro-audio5-dev
   liballegro-acodec5-dev liballegro-physfs5-dev libphysfs-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libx11-dev libgl-dev
-  xvfb xauth openbox xdotool wmctrl x11-utils imagemagick gdb
-  # Packaging and the checks of what gets installed.
-  dpkg-dev file desktop-file-utils appstream lintian man-db
+  libgtest-dev libgmock-dev
 )
-packages+=("$@")
+# The optimised builds also compile the benchmark, which reads X and GL.
+optimised=(libx11-dev libgl-dev)
+# A private virtual display with a window manager (with-display.sh), and the
+# X tools that find, drive and photograph the game's window.
+display=(xvfb xauth openbox wmctrl x11-utils xdotool imagemagick)
+# Building the package and checking what it installs.
+packaging=(dpkg-dev file desktop-file-utils appstream lintian man-db)
+# Stacks of a test process that hangs.
+debugging=(gdb)
+# Encoding a replay's frames as video.
+video=(ffmpeg)
+
+case "${1:-}" in
+  play) packages=("${build[@]}" "${optimised[@]}" "${display[@]}") ;;
+  # The test command also builds the optimised game, to replay the golden
+  # recordings with it.
+  test) packages=("${build[@]}" "${optimised[@]}" "${display[@]}" "${packaging[@]}" "${debugging[@]}") ;;
+  bench) packages=("${build[@]}" "${optimised[@]}" "${display[@]}") ;;
+  package) packages=("${build[@]}" "${optimised[@]}" "${packaging[@]}") ;;
+  video) packages=("${build[@]}" "${optimised[@]}" "${display[@]}" "${video[@]}") ;;
+  *)
+    echo "deps.sh: unknown command '${1:-}' (use play, test, bench, package or video)" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

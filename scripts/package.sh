@@ -15,7 +15,7 @@ case "${1:-}" in
   --try) try=1 ;;
   *) echo "package.sh: unknown option '$1' (use --try or nothing)" >&2; exit 2 ;;
 esac
-"$root/scripts/deps.sh"
+"$root/scripts/deps.sh" package
 
 build="$root/build-package"
 out="$root/out"

@@ -4,7 +4,7 @@
 # virtual display instead and saves what the window showed as a PNG.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/deps.sh"
+"$root/scripts/deps.sh" play
 
 build="$root/build"
 cd "$root"
@@ -27,8 +27,14 @@ shot="$root/out/screenshot.png"
 mkdir -p "$root/out"
 "$root/scripts/with-display.sh" bash -c '
   "$1" & pid=$!
-  sleep 2
-  win=$(xdotool search --name "Tarnwick'"'"'s WIP Game Title" | head -n1)
+  # Up to 30 s for the window to open.
+  win=""
+  for _ in $(seq 300); do
+    win=$(xdotool search --name "Tarnwick'"'"'s WIP Game Title" 2>/dev/null | head -n1 || true)
+    [ -n "$win" ] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
   # The view scrolls on: a player left standing drifts out of it. Run right
   # for a moment, jumping as the key is let go.
   if [ -n "$win" ]; then
@@ -38,11 +44,16 @@ mkdir -p "$root/out"
   sleep 0.2
   import -window "${win:-root}" "$2"
   # Closing the window in play asks "Quit without saving?" with OK focused.
+  # Return answers it once it is open, and does nothing before.
   wmctrl -c "Tarnwick'"'"'s WIP Game Title" || true
-  sleep 1
-  if [ -n "$win" ] && kill -0 "$pid" 2>/dev/null; then
+  if [ -n "$win" ]; then
     xdotool windowactivate --sync "$win" 2>/dev/null || true
-    xdotool keydown Return; sleep 0.1; xdotool keyup Return
+    for _ in $(seq 25); do
+      kill -0 "$pid" 2>/dev/null || break
+      xdotool getwindowname "$win" >/dev/null 2>&1 || break
+      xdotool keydown Return; sleep 0.1; xdotool keyup Return
+      sleep 0.1
+    done
   fi
   for _ in $(seq 50); do
     kill -0 "$pid" 2>/dev/null || break

@@ -6,7 +6,7 @@
 # so the same ticks show the same screens until the scripts change.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/deps.sh"
+"$root/scripts/deps.sh" play
 game=$root/build/wipgame
 if [ ! -x "$game" ]; then
   (cd "$root" && cmake --preset release >/dev/null && cmake --build --preset release -j"$(nproc)" --target wipgame)

@@ -16,7 +16,7 @@ case $video in
   *) echo "replay-video: $video: the name must end in .webm or .mp4" >&2; exit 2 ;;
 esac
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/deps.sh" ffmpeg
+"$root/scripts/deps.sh" video
 game=$root/build/wipgame
 if [ ! -x "$game" ]; then
   (cd "$root" && cmake --preset release >/dev/null && cmake --build --preset release -j"$(nproc)" --target wipgame)

@@ -6,7 +6,7 @@
 # set by CTest; build-asan/tests/environment.sh has it for running a test
 # program by hand.
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-"$root/scripts/deps.sh"
+"$root/scripts/deps.sh" test
 
 build="$root/build-asan"
 (cd "$root" && cmake --preset asan >/dev/null && cmake --build --preset asan -j"$(nproc)")

@@ -44,7 +44,7 @@ class ApplicationTest : public ::testing::Test {
 
   // Switches as the menus and F4/F3 do. A window manager that answers after
   // Allegro has stopped waiting leaves the window at its old size; as a
-  // player would, ask again a few times (see RunningApp::switch_window).
+  // player would, ask again a few times (see AppFixture::switch_window).
   void switch_window(bool on) {
     const int w = on ? 1920 : 640;
     settings.set_fullscreen(on);

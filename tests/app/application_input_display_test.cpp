@@ -10,7 +10,7 @@
 
 #include "game/game.h"
 #include "media/resources.h"
-#include "running_app.h"
+#include "support/app_fixture.h"
 #include "support/control_state.h"
 
 using testsupport::Rgba;
@@ -18,7 +18,7 @@ using testsupport::state;
 
 namespace {
 
-class AppInput : public testsupport::RunningApp {};
+class AppInput : public testsupport::AppFixture {};
 
 TEST_F(AppInput, FirstTickStartsPlayBehindASixteenTickWipeFromTheWhitePicture) {
   ALLEGRO_JOYSTICK* pad = joysticks.plug();
@@ -198,7 +198,7 @@ TEST_F(AppInput, AJoystickPluggedInOrOutUpdatesTheListAndStartsTheMessageWhateve
 
 // The hot-plug message: green text with a black rim at (4, 4), in the
 // display's own coordinates.
-class JoystickMessage : public testsupport::RunningApp {
+class JoystickMessage : public testsupport::AppFixture {
  protected:
   std::string text() {
     return std::string(Joystick::msg_text) + " Num joysticks: " + std::to_string(joysticks.count());

@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "game/game.h"
-#include "running_app.h"
+#include "support/app_fixture.h"
 
 using testsupport::green_near;
 using testsupport::pixel;
@@ -17,21 +17,19 @@ using testsupport::rgba_of;
 
 namespace {
 
-const Rgba kCyan{0, 255, 255, 255};
-const Rgba kBlue{0, 0, 255, 255};
-// The translucent white band (alpha 63) over cyan; the picture stays opaque.
-const Rgba kBandOverCyan{63, 255, 255, 255};
+using testsupport::kBlue;
+using testsupport::kCyan;
+// The translucent white band over cyan; the picture stays opaque.
+const Rgba kBandOverCyan = testsupport::over(testsupport::kBand, kCyan);
 
 bool near(const Rgba& a, const Rgba& b, int tolerance = 1) {
   return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
          std::abs(a.b - b.b) <= tolerance && std::abs(a.a - b.a) <= tolerance;
 }
 // For the frame, whose alpha is not part of what is seen.
-bool near_rgb(const Rgba& a, const Rgba& b, int tolerance) {
-  return near(Rgba{a.r, a.g, a.b, 0}, Rgba{b.r, b.g, b.b, 0}, tolerance);
-}
+bool near_rgb(const Rgba& a, const Rgba& b, int tolerance) { return testsupport::same_rgb(a, b, tolerance); }
 
-class AppPlay : public testsupport::RunningApp {
+class AppPlay : public testsupport::AppFixture {
  protected:
   // Where the camera puts level position (x, y) on the screen.
   int screen_x(double x) { return static_cast<int>(game()->get_scroll()) + static_cast<int>(std::floor(x)); }
@@ -150,7 +148,7 @@ TEST_F(AppPlay, TheSelectActionOpensTheMainMenuAndLeavesTheGameFrozen) {
   ALLEGRO_JOYSTICK* pad = joysticks.plug();
   struct Way {
     const char* name;
-    std::function<void()> tap;
+    std::function<void()> press_and_release;
   };
   const Way ways[] = {
       {"Tab",
@@ -179,7 +177,7 @@ TEST_F(AppPlay, TheSelectActionOpensTheMainMenuAndLeavesTheGameFrozen) {
     // A key still held in the menu would activate its focused button once the
     // panel's input lock runs out, so let go first.
     key_up(ALLEGRO_KEY_RIGHT);
-    way.tap();
+    way.press_and_release();
     tick();
     EXPECT_EQ(app->get_state(), STATE_MENU_OPEN);
     EXPECT_EQ(app->get_menu_id(), MENU_MAIN);
@@ -201,16 +199,14 @@ TEST_F(AppPlay, InTheEditorClicksPutABlockAndThePlayerUnderThePointerAfterTheVie
   std::srand(5);
   start();
   tick(300);
-  press(ALLEGRO_KEY_F1);
+  press_and_release_before_tick(ALLEGRO_KEY_F1);
   ASSERT_TRUE(game()->is_edit_mode());
   const double scroll = game()->get_scroll();
   EXPECT_NEAR(scroll, -240.0, 1e-6);
   frame();
   EXPECT_EQ(pixel(picture(), 320, 20), kBlue) << "editing turns the background blue";
 
-  mouse_to(200, 150);
-  mouse_click(1);
-  tick();
+  click_at(200, 150, 1);
   const int camera_x = static_cast<int>(scroll);
   Obstacle* block = game()->get_level()->get_obst((200 - camera_x) / 32, (150 - 52) / 32);
   ASSERT_NE(block, nullptr) << "at level " << 200 - camera_x << ", 98";
@@ -218,9 +214,7 @@ TEST_F(AppPlay, InTheEditorClicksPutABlockAndThePlayerUnderThePointerAfterTheVie
   EXPECT_EQ(pixel(picture(), 200, 150), rgba_of(block->get_color())) << "the block is under the pointer";
   EXPECT_EQ(pixel(backbuffer(), 200, 150), rgba_of(block->get_color()));
 
-  mouse_to(300, 200);
-  mouse_click(2);
-  tick();
+  click_at(300, 200, 2);
   Player* p = game()->get_ply();
   EXPECT_EQ(p->get_x(), 300.0 - camera_x);
   EXPECT_EQ(p->get_y(), 200.0 - 52);

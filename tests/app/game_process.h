@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/allegro_env.h"
+#include "support/pictures.h"
 
 namespace gametest {
 
@@ -63,35 +64,23 @@ inline Finished run_without_display(const std::string& workdir, const std::vecto
   return Finished{read_file(d + "/stdout"), read_file(d + "/stderr"), WIFEXITED(status) ? WEXITSTATUS(status) : -1};
 }
 
-struct BitmapDeleter {
-  void operator()(ALLEGRO_BITMAP* b) const { al_destroy_bitmap(b); }
-};
-using Bitmap = std::unique_ptr<ALLEGRO_BITMAP, BitmapDeleter>;
-
-// A picture file as a memory bitmap, for quick pixel reads; null if it is missing.
-inline Bitmap load_shot(const std::string& path) {
-  const ALLEGRO_FILE_INTERFACE* files = al_get_new_file_interface();
-  const int flags = al_get_new_bitmap_flags();
-  al_set_standard_file_interface();
-  al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
-  Bitmap b(al_load_bitmap(path.c_str()));
-  al_set_new_bitmap_flags(flags);
-  al_set_new_file_interface(files);
-  return b;
-}
+// Names the screenshot tests used before the picture loader moved to
+// support/pictures.h; kept while those tests move over.
+using testsupport::Bitmap;
+inline Bitmap load_shot(const std::string& path) { return testsupport::load_picture_file(path); }
 
 // True when the shots name_0.png, name_1.png, ... in dir include one whose
 // top left 32x32 pixels, which no menu widget covers, are those of the tile
 // file over black: the menu background drawn from that picture and not from a
 // placeholder.
 inline bool shows_menu_tile(const std::string& dir, const std::string& name, const std::string& tile_file) {
-  Bitmap tile = load_shot(tile_file);
+  Bitmap tile = testsupport::load_picture_file(tile_file);
   if (!tile) {
     ADD_FAILURE() << "cannot read " << tile_file;
     return false;
   }
   for (int i = 0;; i++) {
-    Bitmap shot = load_shot(dir + "/" + name + "_" + std::to_string(i) + ".png");
+    Bitmap shot = testsupport::load_picture_file(dir + "/" + name + "_" + std::to_string(i) + ".png");
     if (!shot) return false;
     int same = 0;
     for (int y = 0; y < 32; y++)

@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/session_fixture.h"
+#include "support/app_fixture.h"
 #include "gui/getfields.h"
 #include "input/action.h"
 #include "menus/OptionsJoystickMenu.h"
@@ -30,7 +30,7 @@ Binding binding_of(Joystick* j, JOY_TYPE slot) {
   return b;
 }
 
-class JoystickMenuPads : public AppSession {
+class JoystickMenuPads : public testsupport::AppFixture {
  protected:
   JoystickMenuPads() {
     mount(testsupport::shipped_data_dir());
@@ -40,20 +40,20 @@ class JoystickMenuPads : public AppSession {
 
   void open_joystick_menu() {
     start();
-    ticks(20);
+    tick_and_draw(20);
     app->set_menu(MENU_JOYSTICK);
-    ticks(25);
+    tick_and_draw(25);
     ASSERT_NE(menu(), nullptr);
     ASSERT_NE(menu()->get_joystick(), nullptr);
     ASSERT_EQ(menu()->get_joystick()->get_identity(), pads[3]);
     // Past the new menu's input lock, then from Back to the row last focused, Action 1.
-    tap(ALLEGRO_KEY_RIGHT);
+    press_key_for_one_tick(ALLEGRO_KEY_RIGHT);
     ASSERT_EQ(focused_id(), 5);
   }
   OptionsJoystickMenu* menu() { return dynamic_cast<OptionsJoystickMenu*>(app->get_menu()); }
   void configuration_changed() {
     send(display_event(ALLEGRO_EVENT_JOYSTICK_CONFIGURATION));
-    tick();
+    tick_and_draw();
   }
   void unplug(int i) {
     joysticks.unplug(pads[i]);
@@ -64,14 +64,14 @@ class JoystickMenuPads : public AppSession {
   void capture_and_back() {
     for (int i = 0; i < app->get_actions().get_num_joys(); i++) {
       ALLEGRO_JOYSTICK* pad = app->get_actions().get_joy(i)->get_identity();
-      tap(ALLEGRO_KEY_SPACE);
+      press_key_for_one_tick(ALLEGRO_KEY_SPACE);
       send(joy_button(ALLEGRO_EVENT_JOYSTICK_BUTTON_DOWN, pad, 7));
-      tick();
+      tick_and_draw();
       send(joy_button(ALLEGRO_EVENT_JOYSTICK_BUTTON_UP, pad, 7));
-      tick();
+      tick_and_draw();
     }
-    taps({ALLEGRO_KEY_LEFT, ALLEGRO_KEY_ENTER});
-    ticks(3);
+    press_keys_for_one_tick_each({ALLEGRO_KEY_LEFT, ALLEGRO_KEY_ENTER});
+    tick_and_draw(3);
   }
 
   std::vector<ALLEGRO_JOYSTICK*> pads;
@@ -125,11 +125,11 @@ TEST_F(JoystickMenuPads, AnotherPadPulledOutLeavesTheMenuEditingItsOwnPad) {
   unplug(1);
   unplug(2);
   ASSERT_NE(menu(), nullptr);
-  tap(ALLEGRO_KEY_SPACE);
+  press_key_for_one_tick(ALLEGRO_KEY_SPACE);
   send(joy_button(ALLEGRO_EVENT_JOYSTICK_BUTTON_DOWN, pads[3], 7));
-  tick();
+  tick_and_draw();
   send(joy_button(ALLEGRO_EVENT_JOYSTICK_BUTTON_UP, pads[3], 7));
-  tick();
+  tick_and_draw();
   ASSERT_NE(menu(), nullptr);
   EXPECT_EQ(binding_of(menu()->get_joystick(), JOY_A).num, 7);
   EXPECT_FALSE(binding_of(menu()->get_joystick(), JOY_A).is_axis);

@@ -13,7 +13,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/session_fixture.h"
+#include "support/app_fixture.h"
 #include "game/game.h"
 #include "game/gamesHandler.h"
 #include "game/player.h"
@@ -27,7 +27,7 @@ namespace {
 constexpr long kAllowedGrowthKb = 5 * 1024;
 constexpr int kWarmUpRounds = 50;
 
-class LongSession : public AppSession, public ::testing::WithParamInterface<bool> {
+class LongSession : public testsupport::AppFixture, public ::testing::WithParamInterface<bool> {
  protected:
   LongSession() {
     if (GetParam()) {
@@ -40,7 +40,7 @@ class LongSession : public AppSession, public ::testing::WithParamInterface<bool
 
   void start_playing() {
     start();
-    steps(20);
+    tick(20);
     ASSERT_EQ(app->get_state(), STATE_GAME);
   }
   MainMenu* main_menu() { return dynamic_cast<MainMenu*>(app->get_menu()); }
@@ -54,14 +54,14 @@ class LongSession : public AppSession, public ::testing::WithParamInterface<bool
     testing::internal::CaptureStdout();
     for (int i = 0; i < kWarmUpRounds; ++i) {
       round(i);
-      frame();
+      show_frame();
       if (HasFatalFailure()) break;
     }
     const int fds = testsupport::open_fd_count();
     const long before = testsupport::memory_in_use_kb();
     for (int i = 0; i < rounds; ++i) {
       round(i);
-      frame();
+      show_frame();
       if (HasFatalFailure()) break;
     }
     const long after = testsupport::memory_in_use_kb();
@@ -82,16 +82,16 @@ class LongSession : public AppSession, public ::testing::WithParamInterface<bool
 
 TEST_P(LongSession, AThousandChangesBetweenTheMainAndTheKeyboardMenu) {
   start_playing();
-  quick_tap(ALLEGRO_KEY_TAB);
+  press_key_for_one_tick_undrawn(ALLEGRO_KEY_TAB);
   ASSERT_NE(main_menu(), nullptr);
   // Each round is two changes: Down and Enter open the keyboard menu, the
   // quit key leads back to a new main menu.
   expect_no_growth("1000 menu changes", 500, [&](int) {
-    quick_tap(ALLEGRO_KEY_DOWN);
-    quick_tap(ALLEGRO_KEY_ENTER);
+    press_key_for_one_tick_undrawn(ALLEGRO_KEY_DOWN);
+    press_key_for_one_tick_undrawn(ALLEGRO_KEY_ENTER);
     ASSERT_NE(dynamic_cast<OptionsKeyboardMenu*>(app->get_menu()), nullptr);
-    frame();
-    quick_tap(ALLEGRO_KEY_ESCAPE);
+    show_frame();
+    press_key_for_one_tick_undrawn(ALLEGRO_KEY_ESCAPE);
     ASSERT_NE(main_menu(), nullptr);
   });
 }
@@ -100,44 +100,44 @@ TEST_P(LongSession, AThousandDialogsOpenedAndClosed) {
   start_playing();
   // The quit question of play, answered with the quit key.
   expect_no_growth("500 quit dialogs", 500, [&](int) {
-    send(testsupport::key_down(ALLEGRO_KEY_ESCAPE));
-    step();
+    key_down(ALLEGRO_KEY_ESCAPE);
+    tick();
     ASSERT_NE(app->get_dialog(), nullptr);
-    frame();
-    send(testsupport::key_up(ALLEGRO_KEY_ESCAPE));
-    step();
-    quick_tap(ALLEGRO_KEY_ESCAPE);
+    show_frame();
+    key_up(ALLEGRO_KEY_ESCAPE);
+    tick();
+    press_key_for_one_tick_undrawn(ALLEGRO_KEY_ESCAPE);
     ASSERT_EQ(app->get_dialog(), nullptr);
   });
   // The main menu's messages, help and the missing joystick, closed with OK.
-  quick_tap(ALLEGRO_KEY_TAB);
-  quick_tap(ALLEGRO_KEY_DOWN);
+  press_key_for_one_tick_undrawn(ALLEGRO_KEY_TAB);
+  press_key_for_one_tick_undrawn(ALLEGRO_KEY_DOWN);
   ASSERT_NE(main_menu(), nullptr);
   expect_no_growth("500 menu dialogs", 500, [&](int i) {
     // Keyboard is focused: Down leads to Help, Right to Joystick.
-    quick_tap(i % 2 ? ALLEGRO_KEY_DOWN : ALLEGRO_KEY_RIGHT);
-    quick_tap(ALLEGRO_KEY_ENTER);
+    press_key_for_one_tick_undrawn(i % 2 ? ALLEGRO_KEY_DOWN : ALLEGRO_KEY_RIGHT);
+    press_key_for_one_tick_undrawn(ALLEGRO_KEY_ENTER);
     ASSERT_NE(main_menu()->get_dialog(), nullptr);
-    frame();
-    quick_tap(ALLEGRO_KEY_ENTER);
+    show_frame();
+    press_key_for_one_tick_undrawn(ALLEGRO_KEY_ENTER);
     ASSERT_EQ(main_menu()->get_dialog(), nullptr);
-    quick_tap(i % 2 ? ALLEGRO_KEY_UP : ALLEGRO_KEY_LEFT);
+    press_key_for_one_tick_undrawn(i % 2 ? ALLEGRO_KEY_UP : ALLEGRO_KEY_LEFT);
   });
 }
 
 TEST_P(LongSession, AThousandNewGames) {
   start_playing();
-  quick_tap(ALLEGRO_KEY_TAB);
+  press_key_for_one_tick_undrawn(ALLEGRO_KEY_TAB);
   ASSERT_NE(main_menu(), nullptr);
   // Continue Game, focused in every new main menu, starts a new game; the
   // select key goes back to the menu.
   expect_no_growth("1000 new games", 1000, [&](int) {
-    quick_tap(ALLEGRO_KEY_ENTER);
+    press_key_for_one_tick_undrawn(ALLEGRO_KEY_ENTER);
     ASSERT_EQ(app->get_state(), STATE_GAME);
     // One tick old: the game left for the menu had run two.
     ASSERT_NEAR(app->get_games()->get_game()->get_scroll(), -0.8, 1e-9);
-    frame();
-    quick_tap(ALLEGRO_KEY_TAB);
+    show_frame();
+    press_key_for_one_tick_undrawn(ALLEGRO_KEY_TAB);
     ASSERT_NE(main_menu(), nullptr);
   });
 }
@@ -147,7 +147,7 @@ long env_number(const char* name, long fallback) {
   return v && *v ? std::strtol(v, nullptr, 10) : fallback;
 }
 
-class Endurance : public AppSession {};
+class Endurance : public testsupport::AppFixture {};
 
 // The player runs one way and then the other, jumps every few seconds and
 // now and then stops to edit: add blocks and move the player with the mouse.
@@ -157,48 +157,48 @@ TEST_F(Endurance, LongPlayRunningJumpingAndEditingStaysWithinItsMemory) {
   std::srand(7);
   mount(testsupport::shipped_data_dir());
   start();
-  steps(20);
+  tick(20);
   ASSERT_EQ(app->get_state(), STATE_GAME);
   int held = ALLEGRO_KEY_RIGHT;
-  send(testsupport::key_down(held));
+  key_down(held);
   const long warm_up = total / 10;
   long at_warm_up = 0, highest = 0;
   int fds = 0;
   double low_y = 1e9, high_y = -1e9, left_x = 1e9, right_x = -1e9;
   for (long t = 1; t <= total; t++) {
     if (t % 600 == 0) {
-      send(testsupport::key_up(held));
+      key_up(held);
       held = held == ALLEGRO_KEY_RIGHT ? ALLEGRO_KEY_LEFT : ALLEGRO_KEY_RIGHT;
-      send(testsupport::key_down(held));
+      key_down(held);
     }
     // A jump every 40 ticks, with the up key or the first action key.
     const int jump = t % 80 < 40 ? ALLEGRO_KEY_UP : ALLEGRO_KEY_S;
-    if (t % 40 == 0) send(testsupport::key_down(jump));
-    if (t % 40 == 1) send(testsupport::key_up(jump));
+    if (t % 40 == 0) key_down(jump);
+    if (t % 40 == 1) key_up(jump);
     // Every 5000 ticks, 300 ticks in the editor.
     const long editing = t >= 5000 ? t % 5000 : -1;
     if (editing == 0 || editing == 300) {
-      send(testsupport::key_down(ALLEGRO_KEY_F1));
-      step();
-      send(testsupport::key_up(ALLEGRO_KEY_F1));
+      key_down(ALLEGRO_KEY_F1);
+      tick();
+      key_up(ALLEGRO_KEY_F1);
     }
     if (editing >= 0 && editing < 300 && t % 20 == 10) {
       const int x = static_cast<int>(t * 37 % 640), y = static_cast<int>(t * 53 % 360);
       send(testsupport::mouse_axes(x, y));
       const int button = t % 60 == 10 ? 2 : 1;
       send(testsupport::mouse_button(ALLEGRO_EVENT_MOUSE_BUTTON_DOWN, button, x, y));
-      step();
+      tick();
       send(testsupport::mouse_button(ALLEGRO_EVENT_MOUSE_BUTTON_UP, button, x, y));
     }
     // The editor's save key: "file was opened", and nothing written.
-    if (editing == 150) quick_tap(ALLEGRO_KEY_ENTER);
-    step();
+    if (editing == 150) press_key_for_one_tick_undrawn(ALLEGRO_KEY_ENTER);
+    tick();
     Player* p = app->get_games()->get_game()->get_ply();
     low_y = std::min(low_y, p->get_y());
     high_y = std::max(high_y, p->get_y());
     left_x = std::min(left_x, p->get_x());
     right_x = std::max(right_x, p->get_x());
-    if (t % 10 == 0) frame();
+    if (t % 10 == 0) show_frame();
     if (t == warm_up) {
       at_warm_up = highest = testsupport::memory_in_use_kb();
       fds = testsupport::open_fd_count();

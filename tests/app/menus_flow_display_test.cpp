@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/application.h"
-#include "app/session_fixture.h"
+#include "support/app_fixture.h"
 #include "app/configure.h"
 #include "game/gamesHandler.h"
 #include "gui/getfields.h"
@@ -24,22 +24,22 @@ using testsupport::joy_button;
 using testsupport::key_down;
 using testsupport::key_up;
 
-class MenusFlow : public AppSession {
+class MenusFlow : public testsupport::AppFixture {
  protected:
   MenusFlow() { mount(testsupport::shipped_data_dir()); }
 
   // Starts the program and plays until the opening wipe is over.
   void start_playing() {
     start();
-    ticks(20);
+    tick_and_draw(20);
     ASSERT_EQ(app->get_state(), STATE_GAME);
     ASSERT_FALSE(app->get_transition().isTransfering());
   }
   void open_main_menu() {
-    send(key_down(ALLEGRO_KEY_TAB));
-    tick();
-    send(key_up(ALLEGRO_KEY_TAB));
-    tick();
+    key_down(ALLEGRO_KEY_TAB);
+    tick_and_draw();
+    key_up(ALLEGRO_KEY_TAB);
+    tick_and_draw();
     ASSERT_EQ(app->get_state(), STATE_MENU);
     ASSERT_NE(main_menu(), nullptr);
   }
@@ -52,17 +52,17 @@ class MenusFlow : public AppSession {
 TEST_F(MenusFlow, SelectInPlayShowsTheMainMenuOnTheNextTickWithTheGameFrozen) {
   start_playing();
   const double scroll = game()->get_scroll();
-  send(key_down(ALLEGRO_KEY_TAB));
-  tick();
+  key_down(ALLEGRO_KEY_TAB);
+  tick_and_draw();
   EXPECT_EQ(app->get_state(), STATE_MENU_OPEN);
   EXPECT_EQ(app->get_menu_id(), MENU_MAIN);
-  tick();
+  tick_and_draw();
   EXPECT_EQ(app->get_state(), STATE_MENU);
   ASSERT_NE(main_menu(), nullptr);
   EXPECT_EQ(IPartSystem::topInteract, &app->get_menu()->get_panel());
   EXPECT_EQ(focused_id(), 1);
-  send(key_up(ALLEGRO_KEY_TAB));
-  ticks(30);
+  key_up(ALLEGRO_KEY_TAB);
+  tick_and_draw(30);
   // The select tick itself still ran the game; nothing has run it since.
   EXPECT_NEAR(game()->get_scroll(), scroll - 0.8, 1e-9);
   // The frame shows the menu: the red tint of the unfocused buttons
@@ -79,18 +79,18 @@ TEST_F(MenusFlow, SelectInPlayShowsTheMainMenuOnTheNextTickWithTheGameFrozen) {
 TEST_F(MenusFlow, DownRightLeftAndEnterLeadToTheKeyboardMenu) {
   start_playing();
   open_main_menu();
-  tap(ALLEGRO_KEY_DOWN);
+  press_key_for_one_tick(ALLEGRO_KEY_DOWN);
   EXPECT_EQ(focused_id(), 2);
-  tap(ALLEGRO_KEY_RIGHT);
+  press_key_for_one_tick(ALLEGRO_KEY_RIGHT);
   EXPECT_EQ(focused_id(), 3);
-  tap(ALLEGRO_KEY_LEFT);
+  press_key_for_one_tick(ALLEGRO_KEY_LEFT);
   EXPECT_EQ(focused_id(), 2);
-  send(key_down(ALLEGRO_KEY_ENTER));
-  tick();
+  key_down(ALLEGRO_KEY_ENTER);
+  tick_and_draw();
   EXPECT_EQ(app->get_state(), STATE_MENU_OPEN);
   EXPECT_EQ(app->get_menu_id(), MENU_KEYBOARD);
-  send(key_up(ALLEGRO_KEY_ENTER));
-  tick();
+  key_up(ALLEGRO_KEY_ENTER);
+  tick_and_draw();
   EXPECT_EQ(app->get_state(), STATE_MENU);
   ASSERT_NE(keyboard_menu(), nullptr);
   EXPECT_EQ(IPartSystem::topInteract, &app->get_menu()->get_panel());
@@ -103,22 +103,22 @@ class DuplicateKeys : public MenusFlow {
   void rebind_and_go_back() {
     start_playing();
     open_main_menu();
-    tap(ALLEGRO_KEY_DOWN);
-    tap(ALLEGRO_KEY_ENTER);
+    press_key_for_one_tick(ALLEGRO_KEY_DOWN);
+    press_key_for_one_tick(ALLEGRO_KEY_ENTER);
     ASSERT_NE(keyboard_menu(), nullptr);
-    tap(ALLEGRO_KEY_RIGHT);
-    tap(ALLEGRO_KEY_DOWN);
+    press_key_for_one_tick(ALLEGRO_KEY_RIGHT);
+    press_key_for_one_tick(ALLEGRO_KEY_DOWN);
     ASSERT_EQ(focused_id(), 6);
-    tap(ALLEGRO_KEY_SPACE);
+    press_key_for_one_tick(ALLEGRO_KEY_SPACE);
     ASSERT_TRUE(keyboard_menu()->get_row(6)->is_capturing());
-    tap(ALLEGRO_KEY_S);
+    press_key_for_one_tick(ALLEGRO_KEY_S);
     OptionsKeyboardMenu* menu = keyboard_menu();
     Keyboard& kb = app->get_keyboard();
     EXPECT_EQ(kb.get_keycode2(KEY_B), ALLEGRO_KEY_S);
     EXPECT_NE(menu->on_conflict(KEY_A, kb), 0);
     EXPECT_NE(menu->on_conflict(KEY_B, kb), 0);
-    tap(ALLEGRO_KEY_LEFT);
-    tap(ALLEGRO_KEY_ENTER);
+    press_key_for_one_tick(ALLEGRO_KEY_LEFT);
+    press_key_for_one_tick(ALLEGRO_KEY_ENTER);
     ASSERT_NE(menu->get_dialog(), nullptr);
     EXPECT_STREQ(menu->get_dialog()->get_text(),
                  "Warning: Same key used for more than one action. Use these settings?");
@@ -128,26 +128,26 @@ class DuplicateKeys : public MenusFlow {
 
 TEST_F(DuplicateKeys, OkLeadsToTheMainMenuAndTheNewKeyWorksInPlay) {
   rebind_and_go_back();
-  tap(ALLEGRO_KEY_ENTER);
+  press_key_for_one_tick(ALLEGRO_KEY_ENTER);
   ASSERT_NE(main_menu(), nullptr);
   EXPECT_EQ(app->get_state(), STATE_MENU);
   // Continue Game, the focused button, starts a fresh game.
-  tap(ALLEGRO_KEY_ENTER);
-  ticks(20);
+  press_key_for_one_tick(ALLEGRO_KEY_ENTER);
+  tick_and_draw(20);
   ASSERT_EQ(app->get_state(), STATE_GAME);
-  send(key_down(ALLEGRO_KEY_S));
-  tick();
+  key_down(ALLEGRO_KEY_S);
+  tick_and_draw();
   EXPECT_TRUE(app->get_actions().B());
   EXPECT_TRUE(app->get_actions().A());
-  send(key_up(ALLEGRO_KEY_S));
-  tick();
+  key_up(ALLEGRO_KEY_S);
+  tick_and_draw();
 }
 
 TEST_F(DuplicateKeys, CancelStaysInTheKeyboardMenu) {
   rebind_and_go_back();
   OptionsKeyboardMenu* menu = keyboard_menu();
-  tap(ALLEGRO_KEY_RIGHT);
-  tap(ALLEGRO_KEY_ENTER);
+  press_key_for_one_tick(ALLEGRO_KEY_RIGHT);
+  press_key_for_one_tick(ALLEGRO_KEY_ENTER);
   EXPECT_EQ(keyboard_menu(), menu);
   EXPECT_EQ(menu->get_dialog(), nullptr);
   EXPECT_EQ(app->get_state(), STATE_MENU);
@@ -157,16 +157,16 @@ TEST_F(DuplicateKeys, CancelStaysInTheKeyboardMenu) {
 
 TEST_F(MenusFlow, EscapeInPlayAsksAndCancelResumesExactlyWhereTheGameWas) {
   start_playing();
-  ticks(40);
+  tick_and_draw(40);
   const double scroll = game()->get_scroll();
-  send(key_down(ALLEGRO_KEY_ESCAPE));
-  tick();
+  key_down(ALLEGRO_KEY_ESCAPE);
+  tick_and_draw();
   DialogMenu* dialog = app->get_dialog();
   ASSERT_NE(dialog, nullptr);
   EXPECT_STREQ(dialog->get_text(), "Quit game?");
   EXPECT_NE(dialog->get_cancel(), nullptr);
   EXPECT_EQ(IPartSystem::topInteract, &dialog->get_panel());
-  send(key_up(ALLEGRO_KEY_ESCAPE));
+  key_up(ALLEGRO_KEY_ESCAPE);
   // The tick that opened the dialog still ran the game; from here on it is frozen.
   EXPECT_NEAR(game()->get_scroll(), scroll - 0.8, 1e-9);
   struct Snapshot {
@@ -178,12 +178,12 @@ TEST_F(MenusFlow, EscapeInPlayAsksAndCancelResumesExactlyWhereTheGameWas) {
     return Snapshot{game()->get_scroll(), p->get_x(), p->get_y(), p->get_vspeed(), game()->get_obst_count()};
   };
   const Snapshot frozen = snapshot();
-  ticks(60);
+  tick_and_draw(60);
   EXPECT_EQ(app->get_state(), STATE_GAME);
 
-  tap(ALLEGRO_KEY_RIGHT);
-  send(key_down(ALLEGRO_KEY_ENTER));
-  tick();
+  press_key_for_one_tick(ALLEGRO_KEY_RIGHT);
+  key_down(ALLEGRO_KEY_ENTER);
+  tick_and_draw();
   EXPECT_EQ(app->get_dialog(), nullptr);
   EXPECT_FALSE(app->done);
   EXPECT_EQ(app->get_state(), STATE_GAME);
@@ -193,29 +193,29 @@ TEST_F(MenusFlow, EscapeInPlayAsksAndCancelResumesExactlyWhereTheGameWas) {
   EXPECT_EQ(resumed.y, frozen.y);
   EXPECT_EQ(resumed.vspeed, frozen.vspeed);
   EXPECT_EQ(resumed.obstacles, frozen.obstacles);
-  send(key_up(ALLEGRO_KEY_ENTER));
-  tick();
+  key_up(ALLEGRO_KEY_ENTER);
+  tick_and_draw();
   EXPECT_NEAR(game()->get_scroll(), frozen.scroll - 0.8, 1e-9) << "play goes on";
 }
 
 TEST_F(MenusFlow, EscapeInPlayThenOkEndsOnThatTick) {
   start_playing();
-  send(key_down(ALLEGRO_KEY_ESCAPE));
-  tick();
-  send(key_up(ALLEGRO_KEY_ESCAPE));
-  tick();
+  key_down(ALLEGRO_KEY_ESCAPE);
+  tick_and_draw();
+  key_up(ALLEGRO_KEY_ESCAPE);
+  tick_and_draw();
   ASSERT_NE(app->get_dialog(), nullptr);
-  send(key_down(ALLEGRO_KEY_ENTER));
+  key_down(ALLEGRO_KEY_ENTER);
   send(testsupport::timer_event());
   EXPECT_TRUE(app->done);
 }
 
 TEST_F(MenusFlow, QuitKeyWithTheDialogOpenAnswersItAndOpensNoSecond) {
   start_playing();
-  tap(ALLEGRO_KEY_ESCAPE);
+  press_key_for_one_tick(ALLEGRO_KEY_ESCAPE);
   DialogMenu* first = app->get_dialog();
   ASSERT_NE(first, nullptr);
-  tap(ALLEGRO_KEY_ESCAPE);
+  press_key_for_one_tick(ALLEGRO_KEY_ESCAPE);
   EXPECT_EQ(app->get_dialog(), nullptr);
   EXPECT_FALSE(app->done);
   EXPECT_EQ(app->get_state(), STATE_GAME);
@@ -238,8 +238,8 @@ TEST_F(MenusFlow, ClosingTheWindowInPlayAsksOnceAndOkEnds) {
   EXPECT_NEAR(inside.r, 194, 3);
   EXPECT_NEAR(inside.g, 217, 3);
   EXPECT_NEAR(inside.b, 155, 3);
-  ticks(25);
-  send(key_down(ALLEGRO_KEY_ENTER));
+  tick_and_draw(25);
+  key_down(ALLEGRO_KEY_ENTER);
   send(testsupport::timer_event());
   EXPECT_TRUE(app->done);
 }
@@ -254,31 +254,31 @@ TEST_F(MenusFlow, ClosingTheWindowInAMenuEndsAtOnce) {
 
 TEST_F(MenusFlow, ContinueGameStartsAFreshGameWithTwoWipesInARow) {
   start_playing();
-  ticks(30);
+  tick_and_draw(30);
   open_main_menu();
-  send(key_down(ALLEGRO_KEY_ENTER));
-  tick();  // the first wipe starts and takes its first step
+  key_down(ALLEGRO_KEY_ENTER);
+  tick_and_draw();  // the first wipe starts and takes its first step
   EXPECT_EQ(app->get_state(), STATE_NEW_GAME);
   EXPECT_TRUE(app->get_transition().isTransfering());
-  tick();  // the new game starts behind a second wipe, from its first step again
+  tick_and_draw();  // the new game starts behind a second wipe, from its first step again
   EXPECT_EQ(app->get_state(), STATE_GAME);
   EXPECT_NEAR(game()->get_scroll(), -0.8, 1e-9) << "a fresh game, not the one left for the menu";
   ASSERT_NE(main_menu(), nullptr) << "a fresh main menu waits behind the game";
-  send(key_up(ALLEGRO_KEY_ENTER));
+  key_up(ALLEGRO_KEY_ENTER);
   // A single wipe would have ended 15 ticks after the first.
-  ticks(14);
+  tick_and_draw(14);
   EXPECT_TRUE(app->get_transition().isTransfering());
-  tick();
+  tick_and_draw();
   EXPECT_FALSE(app->get_transition().isTransfering());
 }
 
 TEST_F(MenusFlow, HelpShowsTheControlsAndTheMenuStays) {
   start_playing();
   open_main_menu();
-  tap(ALLEGRO_KEY_DOWN);
-  tap(ALLEGRO_KEY_DOWN);
+  press_key_for_one_tick(ALLEGRO_KEY_DOWN);
+  press_key_for_one_tick(ALLEGRO_KEY_DOWN);
   ASSERT_EQ(focused_id(), 4);
-  tap(ALLEGRO_KEY_ENTER);
+  press_key_for_one_tick(ALLEGRO_KEY_ENTER);
   MainMenu* menu = main_menu();
   ASSERT_NE(menu, nullptr);
   ASSERT_NE(menu->get_dialog(), nullptr);
@@ -286,7 +286,7 @@ TEST_F(MenusFlow, HelpShowsTheControlsAndTheMenuStays) {
   EXPECT_NE(std::string(menu->get_dialog()->get_text()).find("Run left: "), std::string::npos);
   EXPECT_FALSE(app->done);
   EXPECT_EQ(app->get_state(), STATE_MENU);
-  tap(ALLEGRO_KEY_ESCAPE);
+  press_key_for_one_tick(ALLEGRO_KEY_ESCAPE);
   EXPECT_EQ(main_menu(), menu);
   EXPECT_EQ(menu->get_dialog(), nullptr);
   EXPECT_FALSE(app->done);
@@ -299,31 +299,31 @@ TEST_F(MenusFlow, JoystickMenuRebindsUpToAButtonThatThenMovesUpInPlay) {
   start_playing();
   ASSERT_EQ(app->get_actions().get_num_joys(), 1);
   open_main_menu();
-  tap(ALLEGRO_KEY_DOWN);
-  tap(ALLEGRO_KEY_RIGHT);
+  press_key_for_one_tick(ALLEGRO_KEY_DOWN);
+  press_key_for_one_tick(ALLEGRO_KEY_RIGHT);
   ASSERT_EQ(focused_id(), 3);
-  tap(ALLEGRO_KEY_ENTER);
+  press_key_for_one_tick(ALLEGRO_KEY_ENTER);
   ASSERT_NE(joystick_menu(), nullptr);
-  tap(ALLEGRO_KEY_UP);
+  press_key_for_one_tick(ALLEGRO_KEY_UP);
   ASSERT_EQ(focused_id(), 1);
-  tap(ALLEGRO_KEY_SPACE);
+  press_key_for_one_tick(ALLEGRO_KEY_SPACE);
   ASSERT_TRUE(joystick_menu()->get_row(1)->is_capturing());
   send(joy_button(ALLEGRO_EVENT_JOYSTICK_BUTTON_DOWN, pad, 6));
-  tick();
+  tick_and_draw();
   send(joy_button(ALLEGRO_EVENT_JOYSTICK_BUTTON_UP, pad, 6));
-  tick();
+  tick_and_draw();
   EXPECT_FALSE(joystick_menu()->get_row(1)->is_capturing());
-  tap(ALLEGRO_KEY_ESCAPE);
+  press_key_for_one_tick(ALLEGRO_KEY_ESCAPE);
   ASSERT_NE(main_menu(), nullptr);
-  tap(ALLEGRO_KEY_ENTER);
-  ticks(20);
+  press_key_for_one_tick(ALLEGRO_KEY_ENTER);
+  tick_and_draw(20);
   ASSERT_EQ(app->get_state(), STATE_GAME);
   send(joy_button(ALLEGRO_EVENT_JOYSTICK_BUTTON_DOWN, pad, 6));
-  tick();
+  tick_and_draw();
   EXPECT_TRUE(app->get_actions().UP());
   send(joy_button(ALLEGRO_EVENT_JOYSTICK_BUTTON_UP, pad, 6));
   send(testsupport::joy_axis(pad, 0, 1, -1.0f));
-  tick();
+  tick_and_draw();
   EXPECT_FALSE(app->get_actions().UP()) << "the stick no longer moves up";
 }
 
@@ -333,10 +333,10 @@ TEST_F(MenusFlow, JoystickGoneBeforeItsMenuIsBuiltLeadsBackToTheMainMenu) {
   open_main_menu();
   app->set_menu(MENU_JOYSTICK);
   joysticks.unplug(pad);
-  tick();
+  tick_and_draw();
   EXPECT_EQ(app->get_state(), STATE_MENU_OPEN);
   EXPECT_EQ(app->get_menu_id(), MENU_MAIN);
-  tick();
+  tick_and_draw();
   EXPECT_NE(main_menu(), nullptr);
   EXPECT_EQ(app->get_state(), STATE_MENU);
 }
@@ -348,23 +348,23 @@ TEST_F(MenusFlow, ManyMenuChangesKeepThePanelStackInOrderAndLeaveNothingBehind) 
   for (int round = 0; round < 15; ++round) {
     SCOPED_TRACE(round);
     open_main_menu();
-    tap(ALLEGRO_KEY_DOWN);
-    tap(ALLEGRO_KEY_ENTER);
+    press_key_for_one_tick(ALLEGRO_KEY_DOWN);
+    press_key_for_one_tick(ALLEGRO_KEY_ENTER);
     ASSERT_NE(keyboard_menu(), nullptr);
     EXPECT_EQ(IPartSystem::topInteract, &app->get_menu()->get_panel());
-    tap(ALLEGRO_KEY_ESCAPE);
+    press_key_for_one_tick(ALLEGRO_KEY_ESCAPE);
     ASSERT_NE(main_menu(), nullptr);
     EXPECT_EQ(IPartSystem::topInteract, &app->get_menu()->get_panel());
     // A nested dialog comes and goes between the menu changes.
-    tap(ALLEGRO_KEY_DOWN);
-    tap(ALLEGRO_KEY_DOWN);
-    tap(ALLEGRO_KEY_ENTER);
+    press_key_for_one_tick(ALLEGRO_KEY_DOWN);
+    press_key_for_one_tick(ALLEGRO_KEY_DOWN);
+    press_key_for_one_tick(ALLEGRO_KEY_ENTER);
     ASSERT_NE(main_menu()->get_dialog(), nullptr);
-    tap(ALLEGRO_KEY_ENTER);
-    tap(ALLEGRO_KEY_UP);
-    tap(ALLEGRO_KEY_UP);
-    tap(ALLEGRO_KEY_ENTER);
-    ticks(20);
+    press_key_for_one_tick(ALLEGRO_KEY_ENTER);
+    press_key_for_one_tick(ALLEGRO_KEY_UP);
+    press_key_for_one_tick(ALLEGRO_KEY_UP);
+    press_key_for_one_tick(ALLEGRO_KEY_ENTER);
+    tick_and_draw(20);
     ASSERT_EQ(app->get_state(), STATE_GAME);
     EXPECT_EQ(IPartSystem::topInteract, &app->get_menu()->get_panel());
     if (round == 0) fds_after_first_round = testsupport::open_fd_count();
@@ -379,9 +379,9 @@ TEST_F(MenusFlow, ManyMenuChangesKeepThePanelStackInOrderAndLeaveNothingBehind) 
 TEST_F(MenusFlow, EndingWithDialogsOpenFreesEverything) {
   start_playing();
   open_main_menu();
-  tap(ALLEGRO_KEY_DOWN);
-  tap(ALLEGRO_KEY_DOWN);
-  tap(ALLEGRO_KEY_ENTER);
+  press_key_for_one_tick(ALLEGRO_KEY_DOWN);
+  press_key_for_one_tick(ALLEGRO_KEY_DOWN);
+  press_key_for_one_tick(ALLEGRO_KEY_ENTER);
   ASSERT_NE(main_menu()->get_dialog(), nullptr);
   app.reset();
   // The sanitizer build reports whatever was left behind.

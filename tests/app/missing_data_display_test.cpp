@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/session_fixture.h"
+#include "support/app_fixture.h"
 #include "gui/getfields.h"
 #include "menus/DialogMenu.h"
 #include "menus/OptionsJoystickMenu.h"
@@ -49,7 +49,7 @@ struct DataCase {
 
 void PrintTo(const DataCase& c, std::ostream* os) { *os << c.name; }
 
-class BrokenData : public AppSession, public ::testing::WithParamInterface<DataCase> {
+class BrokenData : public testsupport::AppFixture, public ::testing::WithParamInterface<DataCase> {
  protected:
   BrokenData() {
     const DataCase& c = GetParam();
@@ -109,7 +109,7 @@ TEST_P(BrokenData, EveryScreenIsDrawnWithPlaceholdersAndEveryFailedLoadIsReporte
   EXPECT_EQ(at_start, font_fails ? kFontLine + kFontLine : "");
 
   testing::internal::CaptureStdout();
-  tick();
+  tick_and_draw();
   const std::string first_tick = testing::internal::GetCapturedStdout();
   // A main menu is built behind the new game (its panel's font, its own font,
   // the background registered and then asked for), then the game asks for the font.
@@ -118,86 +118,86 @@ TEST_P(BrokenData, EveryScreenIsDrawnWithPlaceholdersAndEveryFailedLoadIsReporte
 
   testing::internal::CaptureStdout();
   // Play, then the editor.
-  ticks(20);
+  tick_and_draw(20);
   ASSERT_EQ(app->get_state(), STATE_GAME);
   EXPECT_EQ(testsupport::pixel(app->get_buffer(), 3, 3).b, 255);
   EXPECT_EQ(testsupport::pixel(app->get_buffer(), 3, 3).g, 255) << "cyan sky";
-  tap(ALLEGRO_KEY_F1);
+  press_key_for_one_tick(ALLEGRO_KEY_F1);
   EXPECT_EQ(testsupport::pixel(app->get_buffer(), 3, 3).g, 0) << "blue in the editor";
-  tap(ALLEGRO_KEY_F1);
+  press_key_for_one_tick(ALLEGRO_KEY_F1);
 
   // The two quit questions of play, drawn onto the display; the quit key answers Cancel.
-  send(testsupport::key_down(ALLEGRO_KEY_ESCAPE));
-  tick();
+  key_down(ALLEGRO_KEY_ESCAPE);
+  tick_and_draw();
   expect_dialog(app->get_dialog(), backbuffer(), "Quit game?");
-  send(testsupport::key_up(ALLEGRO_KEY_ESCAPE));
-  tick();
-  tap(ALLEGRO_KEY_ESCAPE);
+  key_up(ALLEGRO_KEY_ESCAPE);
+  tick_and_draw();
+  press_key_for_one_tick(ALLEGRO_KEY_ESCAPE);
   ASSERT_EQ(app->get_dialog(), nullptr);
   send(testsupport::display_event(ALLEGRO_EVENT_DISPLAY_CLOSE));
-  tick();
+  tick_and_draw();
   expect_dialog(app->get_dialog(), backbuffer(), "Quit without saving?");
-  tap(ALLEGRO_KEY_ESCAPE);
+  press_key_for_one_tick(ALLEGRO_KEY_ESCAPE);
   ASSERT_EQ(app->get_dialog(), nullptr);
   ASSERT_EQ(app->get_state(), STATE_GAME);
 
   // The main menu and its two messages.
-  tap(ALLEGRO_KEY_TAB);
+  press_key_for_one_tick(ALLEGRO_KEY_TAB);
   ASSERT_NE(main_menu(), nullptr);
   expect_background("main menu");
   EXPECT_GT(label_ink(app->get_buffer(), app->get_menu()->get_panel(), main_menu()->get_button(1)), 10);
-  taps({ALLEGRO_KEY_DOWN, ALLEGRO_KEY_RIGHT, ALLEGRO_KEY_ENTER});
+  press_keys_for_one_tick_each({ALLEGRO_KEY_DOWN, ALLEGRO_KEY_RIGHT, ALLEGRO_KEY_ENTER});
   expect_dialog(main_menu()->get_dialog(), app->get_buffer(), "No joystick plugged in.");
-  taps({ALLEGRO_KEY_ESCAPE, ALLEGRO_KEY_LEFT, ALLEGRO_KEY_DOWN, ALLEGRO_KEY_ENTER});
+  press_keys_for_one_tick_each({ALLEGRO_KEY_ESCAPE, ALLEGRO_KEY_LEFT, ALLEGRO_KEY_DOWN, ALLEGRO_KEY_ENTER});
   ASSERT_NE(main_menu()->get_dialog(), nullptr);
   expect_dialog(main_menu()->get_dialog(), app->get_buffer(), main_menu()->get_dialog()->get_text());
-  tap(ALLEGRO_KEY_ESCAPE);
+  press_key_for_one_tick(ALLEGRO_KEY_ESCAPE);
 
   // The keyboard menu, and its warning after Action 2 has been given Action 1's key.
-  taps({ALLEGRO_KEY_UP, ALLEGRO_KEY_ENTER});
+  press_keys_for_one_tick_each({ALLEGRO_KEY_UP, ALLEGRO_KEY_ENTER});
   auto* keys = dynamic_cast<OptionsKeyboardMenu*>(app->get_menu());
   ASSERT_NE(keys, nullptr);
   expect_background("keyboard menu");
   EXPECT_GT(label_ink(app->get_buffer(), keys->get_panel(), keys->get_back()), 10);
-  taps({ALLEGRO_KEY_RIGHT, ALLEGRO_KEY_DOWN, ALLEGRO_KEY_SPACE, ALLEGRO_KEY_S, ALLEGRO_KEY_LEFT, ALLEGRO_KEY_ENTER});
+  press_keys_for_one_tick_each({ALLEGRO_KEY_RIGHT, ALLEGRO_KEY_DOWN, ALLEGRO_KEY_SPACE, ALLEGRO_KEY_S, ALLEGRO_KEY_LEFT, ALLEGRO_KEY_ENTER});
   expect_dialog(keys->get_dialog(), app->get_buffer(),
                 "Warning: Same key used for more than one action. Use these settings?");
-  tap(ALLEGRO_KEY_ENTER);
+  press_key_for_one_tick(ALLEGRO_KEY_ENTER);
   ASSERT_NE(main_menu(), nullptr);
 
   // A joystick plugged in: its message over the picture, then its menu and warning.
   ALLEGRO_JOYSTICK* pad = joysticks.plug();
   send(testsupport::display_event(ALLEGRO_EVENT_JOYSTICK_CONFIGURATION));
-  tick();
+  tick_and_draw();
   EXPECT_GT(count_pixels(backbuffer(), 0, 0, 300, 16, bright_green), 30) << "Joystick plugin/out detected.";
-  taps({ALLEGRO_KEY_DOWN, ALLEGRO_KEY_RIGHT, ALLEGRO_KEY_ENTER});
+  press_keys_for_one_tick_each({ALLEGRO_KEY_DOWN, ALLEGRO_KEY_RIGHT, ALLEGRO_KEY_ENTER});
   auto* sticks = dynamic_cast<OptionsJoystickMenu*>(app->get_menu());
   ASSERT_NE(sticks, nullptr);
   expect_background("joystick menu");
   EXPECT_GT(label_ink(app->get_buffer(), sticks->get_panel(), sticks->get_back()), 10);
-  taps({ALLEGRO_KEY_RIGHT, ALLEGRO_KEY_SPACE});
+  press_keys_for_one_tick_each({ALLEGRO_KEY_RIGHT, ALLEGRO_KEY_SPACE});
   ASSERT_TRUE(sticks->get_row(5)->is_capturing());
   // Button 1 is Action 2's.
   send(testsupport::joy_button(ALLEGRO_EVENT_JOYSTICK_BUTTON_DOWN, pad, 1));
-  tick();
+  tick_and_draw();
   send(testsupport::joy_button(ALLEGRO_EVENT_JOYSTICK_BUTTON_UP, pad, 1));
-  tick();
-  taps({ALLEGRO_KEY_LEFT, ALLEGRO_KEY_ENTER});
+  tick_and_draw();
+  press_keys_for_one_tick_each({ALLEGRO_KEY_LEFT, ALLEGRO_KEY_ENTER});
   expect_dialog(sticks->get_dialog(), app->get_buffer(),
                 "Warning: Same button used for more than one action. Use these settings?");
-  tap(ALLEGRO_KEY_ENTER);
+  press_key_for_one_tick(ALLEGRO_KEY_ENTER);
   ASSERT_NE(main_menu(), nullptr);
 
   // Quit: one frame with the white cross, then the end.
-  taps({ALLEGRO_KEY_DOWN, ALLEGRO_KEY_DOWN, ALLEGRO_KEY_DOWN});
+  press_keys_for_one_tick_each({ALLEGRO_KEY_DOWN, ALLEGRO_KEY_DOWN, ALLEGRO_KEY_DOWN});
   ASSERT_EQ(focused_id(), 5);
-  send(testsupport::key_down(ALLEGRO_KEY_ENTER));
-  tick();
+  key_down(ALLEGRO_KEY_ENTER);
+  tick_and_draw();
   ASSERT_EQ(app->get_state(), STATE_QUIT);
   EXPECT_TRUE(dark(testsupport::pixel(app->get_buffer(), 320, 40)));
   EXPECT_GT(count_pixels(app->get_buffer(), 318, 178, 322, 182, [](const Rgba& c) { return c.r == 255; }), 0);
-  send(testsupport::key_up(ALLEGRO_KEY_ENTER));
-  tick();
+  key_up(ALLEGRO_KEY_ENTER);
+  tick_and_draw();
   EXPECT_TRUE(app->done);
   app.reset();
 

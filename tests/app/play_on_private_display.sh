@@ -41,21 +41,16 @@ exec "$root/scripts/with-display.sh" bash -c '
       echo "$arc" >"$out/actions_rc"
     fi
     wmctrl -c "Tarnwick'"'"'s WIP Game Title"
-    # In play the game asks "Quit without saving?" first; OK is focused.
-    # Wait until the game has ended or shows the dialog (its body is
-    # (194, 217, 155), drawn as it is), for up to 10 seconds.
+    # In play the game asks "Quit without saving?" first, with OK focused:
+    # Return answers it once it is open, and does nothing before. Up to 10 s
+    # for the game to go.
+    xdotool windowactivate --sync "$win" 2>/dev/null || true
     for _ in $(seq 50); do
       kill -0 "$pid" 2>/dev/null || break
-      shown=$(timeout 5 import -window "$win" png:- 2>/dev/null |
-        convert png:- -fill black +opaque "rgb(194,217,155)" -fill white -opaque "rgb(194,217,155)" \
-          -format "%[fx:mean>0]" info: 2>/dev/null || true)
-      [ "$shown" = 1 ] && break
-      sleep 0.2
-    done
-    if kill -0 "$pid" 2>/dev/null; then
-      xdotool windowactivate --sync "$win" 2>/dev/null || true
+      xdotool getwindowname "$win" >/dev/null 2>&1 || break
       xdotool keydown Return; sleep 0.1; xdotool keyup Return
-    fi
+      sleep 0.1
+    done
   fi
   for _ in $(seq 300); do
     kill -0 "$pid" 2>/dev/null || break

@@ -12,8 +12,7 @@
 #include "menus/DialogMenu.h"
 #include "menus/OptionsKeyboardMenu.h"
 #include "menus/mainMenu.h"
-#include "running_app.h"
-#include "support/blend.h"
+#include "support/app_fixture.h"
 #include "support/pictures.h"
 
 namespace {
@@ -23,32 +22,18 @@ using testsupport::pixel;
 using testsupport::Rgba;
 using testsupport::same_rgb;
 
-const Rgba kWhite{255, 255, 255, 255};
-const Rgba kCyan{0, 255, 255, 255};
-const Rgba kBand{255, 255, 255, 63};
+using testsupport::kBand;
+using testsupport::kCyan;
+using testsupport::kWhite;
 const Rgba kDialogBody{100, 159, 0, 100};
 
-class ScreenColours : public testsupport::RunningApp {
+class ScreenColours : public testsupport::AppFixture {
  protected:
-  // A tick and the frame the event loop draws after it.
-  void step(int n = 1) {
-    for (int i = 0; i < n; i++) {
-      tick();
-      frame();
-    }
-  }
-  void tap(int code) {
-    key_down(code);
-    step();
-    key_up(code);
-    step();
-  }
   // The logical pixel (x, y) as the screen shows it.
   Rgba on_screen(int x, int y) {
-    const int s = app->get_scale();
-    const int ox = settings.get_fullscreen() ? app->get_offset_x() : 0;
-    const int oy = settings.get_fullscreen() ? app->get_offset_y() : 0;
-    return pixel(backbuffer(), s * (x + ox) + (s - 1) / 2, s * (y + oy) + (s - 1) / 2);
+    int sx, sy;
+    screen_point(x, y, sx, sy);
+    return pixel(backbuffer(), sx, sy);
   }
   // Every pixel of the picture as the screen shows it, compared with the
   // picture's colours; returns how many differ by more than the tolerance.
@@ -68,7 +53,7 @@ class ScreenColours : public testsupport::RunningApp {
 
 TEST_F(ScreenColours, TheBandShowsAsDrawnInAWindowAtFullScreenAndBackInTheWindow) {
   start();
-  step(30);
+  tick_and_draw(30);
   ASSERT_EQ(app->get_state(), STATE_GAME);
   ASSERT_FALSE(app->get_transition().isTransfering());
   const Rgba band = over(kBand, kCyan);
@@ -86,7 +71,7 @@ TEST_F(ScreenColours, TheBandShowsAsDrawnInAWindowAtFullScreenAndBackInTheWindow
   for (const Stage& s : stages) {
     SCOPED_TRACE(s.name);
     s.go();
-    step();
+    tick_and_draw();
     ASSERT_EQ(app->get_scale(), s.scale);
     for (int x : {160, 320, 480}) {
       // The picture itself stays opaque where the band lies over it.
@@ -102,26 +87,26 @@ TEST_F(ScreenColours, TheBandShowsAsDrawnInAWindowAtFullScreenAndBackInTheWindow
 // exactly that picture.
 TEST_F(ScreenColours, MenusDialogsAndCaptureFieldsShowThePicturesColours) {
   start();
-  step(30);
+  tick_and_draw(30);
   struct Screen {
     const char* name;
     std::function<void()> go;
   };
   const Screen screens[] = {
-      {"main menu", [&] { tap(ALLEGRO_KEY_TAB); }},
+      {"main menu", [&] { press_key_for_one_tick(ALLEGRO_KEY_TAB); }},
       {"help", [&] {
          main_menu()->fun_help(app->get_keyboard());
-         step();
+         tick_and_draw();
        }},
       {"keyboard menu", [&] {
          app->set_menu(MENU_KEYBOARD);
-         step(2);
+         tick_and_draw(2);
        }},
       {"main menu at scale 3", [&] {
          app->set_menu(MENU_MAIN);
-         step(2);
+         tick_and_draw(2);
          switch_window(true);
-         step();
+         tick_and_draw();
        }},
   };
   for (const Screen& s : screens) {
@@ -149,19 +134,19 @@ TEST_F(ScreenColours, MenusDialogsAndCaptureFieldsShowThePicturesColours) {
 
 TEST_F(ScreenColours, TheHelpAndQuitDialogsBodiesShowTheirDrawnGreen) {
   start();
-  step(30);
+  tick_and_draw(30);
   const Rgba body = over(kDialogBody, kWhite);
   // The quit dialog goes straight onto the screen, over the game.
-  tap(ALLEGRO_KEY_ESCAPE);
+  press_key_for_one_tick(ALLEGRO_KEY_ESCAPE);
   ASSERT_NE(app->get_dialog(), nullptr);
   EXPECT_TRUE(same_rgb(on_screen(216, 131), body, 1)) << on_screen(216, 131);
-  tap(ALLEGRO_KEY_ESCAPE);
+  press_key_for_one_tick(ALLEGRO_KEY_ESCAPE);
   ASSERT_EQ(app->get_dialog(), nullptr);
 
-  tap(ALLEGRO_KEY_TAB);
+  press_key_for_one_tick(ALLEGRO_KEY_TAB);
   main_menu()->fun_help(app->get_keyboard());
   // Two seconds for the glow to settle around OK, off the body.
-  step(120);
+  tick_and_draw(120);
   DialogMenu* help = main_menu()->get_dialog();
   ASSERT_NE(help, nullptr);
   // Left of the text's lines' ends, between the last line and OK.
@@ -183,7 +168,7 @@ TEST_F(ScreenColours, AWipeHalfWayShowsItsMixOfTheTwoPicturesOnScreen) {
     }
     // The wipe starts on the first tick and advances once a tick; each tick
     // reads the picture drawn by the frame before.
-    step(8);
+    tick_and_draw(8);
     ASSERT_TRUE(app->get_transition().isTransfering());
     const int alpha = 8 * 255 / 16;
     for (int y = 0; y < 360; y += 7) {

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "app/session_fixture.h"
+#include "support/app_fixture.h"
 #include "game/game.h"
 #include "game/gamesHandler.h"
 #include "gui/getfields.h"
@@ -26,46 +26,47 @@ using testsupport::display_event;
 using testsupport::key_down;
 
 // The ways out below drive the session from outside the fixture.
-class Shutdown : public AppSession {
+class Shutdown : public testsupport::AppFixture {
  public:
   Shutdown() { mount(testsupport::shipped_data_dir()); }
 
-  using AppSession::app;
-  using AppSession::joysticks;
-  using AppSession::send;
-  using AppSession::start;
-  using AppSession::tap;
-  using AppSession::taps;
-  using AppSession::tick;
-  using AppSession::ticks;
+  using AppFixture::app;
+  using AppFixture::joysticks;
+  using AppFixture::key_down;
+  using AppFixture::key_up;
+  using AppFixture::press_key_for_one_tick;
+  using AppFixture::press_keys_for_one_tick_each;
+  using AppFixture::send;
+  using AppFixture::start;
+  using AppFixture::tick_and_draw;
 
   void start_playing() {
     start();
-    ticks(20);
+    tick_and_draw(20);
     ASSERT_EQ(app->get_state(), STATE_GAME);
   }
   void open_main_menu() {
     start_playing();
-    tap(ALLEGRO_KEY_TAB);
+    press_key_for_one_tick(ALLEGRO_KEY_TAB);
     ASSERT_NE(dynamic_cast<MainMenu*>(app->get_menu()), nullptr);
   }
   void open_keyboard_menu() {
     open_main_menu();
-    taps({ALLEGRO_KEY_DOWN, ALLEGRO_KEY_ENTER});
+    press_keys_for_one_tick_each({ALLEGRO_KEY_DOWN, ALLEGRO_KEY_ENTER});
     ASSERT_NE(dynamic_cast<OptionsKeyboardMenu*>(app->get_menu()), nullptr);
   }
   void open_joystick_menu() {
     joysticks.plug();
     open_main_menu();
-    taps({ALLEGRO_KEY_DOWN, ALLEGRO_KEY_RIGHT, ALLEGRO_KEY_ENTER});
+    press_keys_for_one_tick_each({ALLEGRO_KEY_DOWN, ALLEGRO_KEY_RIGHT, ALLEGRO_KEY_ENTER});
     ASSERT_NE(dynamic_cast<OptionsJoystickMenu*>(app->get_menu()), nullptr);
   }
   // OK in the quit dialog that is open now, once its panel takes input.
   void answer_ok() {
     ASSERT_NE(app->get_dialog(), nullptr);
-    ticks(25);
-    send(key_down(ALLEGRO_KEY_ENTER));
-    tick();
+    tick_and_draw(25);
+    key_down(ALLEGRO_KEY_ENTER);
+    tick_and_draw();
   }
   void close_window() { send(display_event(ALLEGRO_EVENT_DISPLAY_CLOSE)); }
 };
@@ -99,87 +100,87 @@ const Way kWays[] = {
      }},
     {"BehindTheOpeningWipe", [](Shutdown& s) {
        s.start();
-       s.ticks(5);
+       s.tick_and_draw(5);
        ASSERT_TRUE(s.app->get_transition().isTransfering());
-       s.send(key_down(ALLEGRO_KEY_ESCAPE));
-       s.tick();
+       s.key_down(ALLEGRO_KEY_ESCAPE);
+       s.tick_and_draw();
        s.answer_ok();
      }},
     {"PlayWithTheQuitKey", [](Shutdown& s) {
        s.start_playing();
-       s.send(key_down(ALLEGRO_KEY_ESCAPE));
-       s.tick();
-       s.send(testsupport::key_up(ALLEGRO_KEY_ESCAPE));
-       s.tick();
+       s.key_down(ALLEGRO_KEY_ESCAPE);
+       s.tick_and_draw();
+       s.key_up(ALLEGRO_KEY_ESCAPE);
+       s.tick_and_draw();
        s.answer_ok();
      }},
     {"PlayWithTheCloseButton", [](Shutdown& s) {
        s.start_playing();
        s.close_window();
-       s.tick();
+       s.tick_and_draw();
        s.answer_ok();
      }},
     {"TheEditor", [](Shutdown& s) {
        s.start_playing();
-       s.tap(ALLEGRO_KEY_F1);
+       s.press_key_for_one_tick(ALLEGRO_KEY_F1);
        ASSERT_TRUE(s.app->get_games()->get_game()->is_edit_mode());
        s.close_window();
        s.answer_ok();
      }},
     {"AMenuBeingBuilt", [](Shutdown& s) {
        s.start_playing();
-       s.send(key_down(ALLEGRO_KEY_TAB));
-       s.tick();
+       s.key_down(ALLEGRO_KEY_TAB);
+       s.tick_and_draw();
        ASSERT_EQ(s.app->get_state(), STATE_MENU_OPEN);
        s.close_window();
      }},
     {"TheMainMenuWithTheQuitKey", [](Shutdown& s) {
        s.open_main_menu();
-       s.tap(ALLEGRO_KEY_ESCAPE);
+       s.press_key_for_one_tick(ALLEGRO_KEY_ESCAPE);
      }},
     {"TheMainMenuWithItsQuitButton", [](Shutdown& s) {
        s.open_main_menu();
-       s.taps({ALLEGRO_KEY_DOWN, ALLEGRO_KEY_DOWN, ALLEGRO_KEY_DOWN, ALLEGRO_KEY_ENTER});
+       s.press_keys_for_one_tick_each({ALLEGRO_KEY_DOWN, ALLEGRO_KEY_DOWN, ALLEGRO_KEY_DOWN, ALLEGRO_KEY_ENTER});
      }},
     {"TheMainMenuWithItsMessageOpen", [](Shutdown& s) {
        s.open_main_menu();
-       s.taps({ALLEGRO_KEY_DOWN, ALLEGRO_KEY_RIGHT, ALLEGRO_KEY_ENTER});
+       s.press_keys_for_one_tick_each({ALLEGRO_KEY_DOWN, ALLEGRO_KEY_RIGHT, ALLEGRO_KEY_ENTER});
        ASSERT_NE(dynamic_cast<MainMenu*>(s.app->get_menu())->get_dialog(), nullptr);
        s.close_window();
      }},
     {"AStartedGameBehindItsWipe", [](Shutdown& s) {
        s.open_main_menu();
-       s.send(key_down(ALLEGRO_KEY_ENTER));
-       s.tick();
+       s.key_down(ALLEGRO_KEY_ENTER);
+       s.tick_and_draw();
        ASSERT_EQ(s.app->get_state(), STATE_NEW_GAME);
        s.close_window();
      }},
     {"TheKeyboardMenuWhileCapturing", [](Shutdown& s) {
        s.open_keyboard_menu();
-       s.taps({ALLEGRO_KEY_RIGHT, ALLEGRO_KEY_SPACE});
+       s.press_keys_for_one_tick_each({ALLEGRO_KEY_RIGHT, ALLEGRO_KEY_SPACE});
        auto* menu = dynamic_cast<OptionsKeyboardMenu*>(s.app->get_menu());
        ASSERT_TRUE(menu->get_row(5)->is_capturing());
        s.close_window();
      }},
     {"TheKeyboardMenuWithItsWarningOpen", [](Shutdown& s) {
        s.open_keyboard_menu();
-       s.taps({ALLEGRO_KEY_RIGHT, ALLEGRO_KEY_DOWN, ALLEGRO_KEY_SPACE, ALLEGRO_KEY_S, ALLEGRO_KEY_LEFT,
+       s.press_keys_for_one_tick_each({ALLEGRO_KEY_RIGHT, ALLEGRO_KEY_DOWN, ALLEGRO_KEY_SPACE, ALLEGRO_KEY_S, ALLEGRO_KEY_LEFT,
                ALLEGRO_KEY_ENTER});
        ASSERT_NE(dynamic_cast<OptionsKeyboardMenu*>(s.app->get_menu())->get_dialog(), nullptr);
        s.close_window();
      }},
     {"TheJoystickMenuWhileCapturing", [](Shutdown& s) {
        s.open_joystick_menu();
-       s.taps({ALLEGRO_KEY_RIGHT, ALLEGRO_KEY_SPACE});
+       s.press_keys_for_one_tick_each({ALLEGRO_KEY_RIGHT, ALLEGRO_KEY_SPACE});
        ASSERT_TRUE(dynamic_cast<OptionsJoystickMenu*>(s.app->get_menu())->get_row(5)->is_capturing());
        s.close_window();
      }},
     {"TheQuitState", [](Shutdown& s) {
        s.open_main_menu();
-       s.send(key_down(ALLEGRO_KEY_ESCAPE));
-       s.tick();
+       s.key_down(ALLEGRO_KEY_ESCAPE);
+       s.tick_and_draw();
        ASSERT_EQ(s.app->get_state(), STATE_QUIT);
-       s.tick();
+       s.tick_and_draw();
      }},
 };
 

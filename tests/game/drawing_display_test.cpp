@@ -3,8 +3,8 @@
 
 #include "game/obstacle.h"
 #include "game/player.h"
-#include "play_input.h"
-#include "rgba_checks.h"
+#include "support/play_input.h"
+#include "support/colours.h"
 #include "support/allegro_env.h"
 
 using testsupport::pixel;
@@ -29,7 +29,7 @@ class Canvas : public ::testing::Test {
   ALLEGRO_BITMAP* bmp = nullptr;
 };
 
-const Rgba kBlack{0, 0, 0, 255};
+using testsupport::kBlack;
 
 }  // namespace
 

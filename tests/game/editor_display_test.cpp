@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "game_fixture.h"
+#include "support/game_fixture.h"
 
 using testsupport::Rgba;
 using testsupport::rgba_of;
@@ -17,7 +17,7 @@ class EditorTest : public testsupport::GameFixture {
   // Plays n ticks, then switches to the editor.
   void play_then_edit(int n) {
     ticks(n);
-    in.tap(ALLEGRO_KEY_F1);
+    in.press_and_release_before_tick(ALLEGRO_KEY_F1);
     tick();
     ASSERT_TRUE(game->is_edit_mode());
   }
@@ -39,8 +39,7 @@ TEST_F(EditorTest, LeftClickAddsTheBlockUnderThePointerWhereverTheViewHasScrolle
     std::srand(3);
     play_then_edit(k.play_ticks);
     const int count = game->get_obst_count();
-    in.mouse_at(k.mx, k.my);
-    in.click(1);
+    in.click_at(k.mx, k.my, 1);
     tick();
     ASSERT_EQ(game->get_obst_count(), count + 1);
     Obstacle* added = game->get_obst(count);
@@ -69,8 +68,7 @@ TEST_F(EditorTest, LeftClickAddsABlockOnlyWhereThePointerIsOnTheLevel) {
     play_then_edit(0);
     ASSERT_EQ(camera_x(), 0);
     const int count = game->get_obst_count();
-    in.mouse_at(k.mx, k.my);
-    in.click(1);
+    in.click_at(k.mx, k.my, 1);
     tick();
     if (!k.adds) {
       EXPECT_EQ(game->get_obst_count(), count);
@@ -90,8 +88,7 @@ TEST_F(EditorTest, LeftClickAddsABlockOnlyWhereThePointerIsOnTheLevel) {
 
 TEST_F(EditorTest, RightClickAboveTheLevelStillPutsThePlayerThere) {
   play_then_edit(0);
-  in.mouse_at(100, 30);
-  in.click(2);
+  in.click_at(100, 30, 2);
   tick();
   EXPECT_EQ(game->get_ply()->get_x(), 100);
   EXPECT_EQ(game->get_ply()->get_y(), -22);
@@ -102,15 +99,14 @@ TEST_F(EditorTest, RightClickPutsThePlayerUnderThePointerAndPlayResumesFromThere
   in.key_down(ALLEGRO_KEY_RIGHT);
   ticks(600);
   in.key_up(ALLEGRO_KEY_RIGHT);
-  in.tap(ALLEGRO_KEY_F1);
+  in.press_and_release_before_tick(ALLEGRO_KEY_F1);
   tick();
   ASSERT_TRUE(game->is_edit_mode());
   Player* ply = game->get_ply();
   const double hspeed = ply->get_hspeed(), vspeed = ply->get_vspeed();
   ASSERT_GT(hspeed, 4.0);
 
-  in.mouse_at(200, 100);
-  in.click(2);
+  in.click_at(200, 100, 2);
   tick();
   EXPECT_EQ(ply->get_x(), 200 - camera_x());
   EXPECT_EQ(ply->get_y(), 100 - 52);
@@ -121,7 +117,7 @@ TEST_F(EditorTest, RightClickPutsThePlayerUnderThePointerAndPlayResumesFromThere
   EXPECT_EQ(at(220, 100), green) << "the box's top edge starts at the pointer";
   EXPECT_EQ(at(200, 120), green) << "the box's left edge starts at the pointer";
 
-  in.tap(ALLEGRO_KEY_F1);
+  in.press_and_release_before_tick(ALLEGRO_KEY_F1);
   tick();
   EXPECT_FALSE(game->is_edit_mode());
   EXPECT_NEAR(ply->get_y(), 48.95, 1e-9) << "falls from there";
@@ -129,14 +125,12 @@ TEST_F(EditorTest, RightClickPutsThePlayerUnderThePointerAndPlayResumesFromThere
 
 TEST_F(EditorTest, ClickingTwiceOnOneSpotAddsOneBlock) {
   play_then_edit(10);
-  in.mouse_at(300, 150);
-  in.click(1);
+  in.click_at(300, 150, 1);
   tick();
   in.click(1);
   tick();
   EXPECT_EQ(game->get_obst_count(), 1);
-  in.mouse_at(330, 150);  // the next cell
-  in.click(1);
+  in.click_at(330, 150, 1);  // the next cell
   tick();
   EXPECT_EQ(game->get_obst_count(), 2);
 }
@@ -160,7 +154,7 @@ TEST_F(EditorTest, OutsideEditModeClicksAndTheStartKeyDoNothing) {
   tick();
   in.click(2);
   tick();
-  in.tap(ALLEGRO_KEY_ENTER);
+  in.press_and_release_before_tick(ALLEGRO_KEY_ENTER);
   tick();
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_EQ(game->get_obst_count(), 0);
@@ -184,9 +178,9 @@ TEST_F(EditorTest, StartKeySaysFileWasOpenedWritesNothingAndTheGameRunsOn) {
 
   play_then_edit(20);
   testing::internal::CaptureStdout();
-  in.tap(ALLEGRO_KEY_ENTER);
+  in.press_and_release_before_tick(ALLEGRO_KEY_ENTER);
   tick();
-  in.tap(ALLEGRO_KEY_PAD_5);  // the start slot's second key
+  in.press_and_release_before_tick(ALLEGRO_KEY_PAD_5);  // the start slot's second key
   tick();
   const std::string said = testing::internal::GetCapturedStdout();
   std::filesystem::current_path(home);
@@ -196,7 +190,7 @@ TEST_F(EditorTest, StartKeySaysFileWasOpenedWritesNothingAndTheGameRunsOn) {
   EXPECT_EQ(al_get_new_file_interface(), physfs);
 
   const double scroll = game->get_scroll();
-  in.tap(ALLEGRO_KEY_F1);
+  in.press_and_release_before_tick(ALLEGRO_KEY_F1);
   ticks(10);
   EXPECT_NEAR(game->get_scroll(), scroll - 8.0, 1e-9) << "play goes on";
 }

@@ -1,7 +1,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "game_fixture.h"
+#include "support/game_fixture.h"
 
 using testsupport::Rgba;
 
@@ -206,7 +206,7 @@ TEST_F(PlayTest, F1FreezesPlayOnABlueBackgroundAndF1AgainResumesExactly) {
   // F1 makes no fresh any-key press while another key is held.
   in.key_up(ALLEGRO_KEY_RIGHT);
   ref_in.key_up(ALLEGRO_KEY_RIGHT);
-  in.tap(ALLEGRO_KEY_F1);
+  in.press_and_release_before_tick(ALLEGRO_KEY_F1);
   tick();
   ASSERT_TRUE(game->is_edit_mode());
   const double scroll = game->get_scroll(), x = game->get_ply()->get_x(), y = game->get_ply()->get_y();
@@ -218,7 +218,7 @@ TEST_F(PlayTest, F1FreezesPlayOnABlueBackgroundAndF1AgainResumesExactly) {
   EXPECT_EQ(at(320, 20), kBlue);
   EXPECT_EQ(at(600, 60), kBandOverBlue);
 
-  in.tap(ALLEGRO_KEY_F1);
+  in.press_and_release_before_tick(ALLEGRO_KEY_F1);
   tick();  // back in play on this same tick
   EXPECT_FALSE(game->is_edit_mode());
   tick(reference, ref_in);

@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "game/level.h"
-#include "game_fixture.h"
+#include "support/game_fixture.h"
 
 namespace {
 

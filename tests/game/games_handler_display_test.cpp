@@ -5,7 +5,7 @@
 #include "app/configure.h"
 #include "game/gamesHandler.h"
 #include "media/resources.h"
-#include "play_input.h"
+#include "support/play_input.h"
 #include "support/allegro_env.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "game/player.h"
-#include "play_input.h"
+#include "support/play_input.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ TEST_F(PlayerMoves, StartsAsA48By72BoxAtRest) {
 
 TEST_F(PlayerMoves, JumpFromTheFloorPeaksAfter13TicksAndLandsOnThe28th) {
   Player p(0, 184);
-  in.tap(ALLEGRO_KEY_UP);
+  in.press_and_release_before_tick(ALLEGRO_KEY_UP);
   std::vector<double> ys;
   for (int i = 0; i < 28; i++) {
     tick(p);
@@ -157,7 +157,7 @@ TEST_F(PlayerMoves, JumpNeedsSolidGroundOrTheLevelBottomWithin5Pixels) {
     Level lvl(200, 8);
     if (k.block_kind >= 0) put(lvl, 2, 5, static_cast<OBST_TYPE>(k.block_kind));
     Player p(40, k.y);
-    in.tap(k.key);
+    in.press_and_release_before_tick(k.key);
     tick(p, lvl);
     if (k.jumps) {
       EXPECT_EQ(p.get_vspeed(), -12.0);
@@ -182,7 +182,7 @@ TEST_F(PlayerMoves, GreenBlockRaisesTheJumpOnceAndLetsTheBoxThrough) {
   EXPECT_LT(p.get_x(), 3 * 32.0) << "walked back through it";
   EXPECT_EQ(p.get_jump(), 17.0);
   in.key_up(ALLEGRO_KEY_LEFT);
-  in.tap(ALLEGRO_KEY_UP);
+  in.press_and_release_before_tick(ALLEGRO_KEY_UP);
   tick(p);
   EXPECT_EQ(p.get_vspeed(), -17.0);
 }

@@ -132,12 +132,12 @@ TEST_F(PushButtonTest, NavigationTriesUpLeftRightDownAndStopsAtAMissingNeighbour
     IButton* centre = panel.add_button(psys.get(), 100, 50, 60, 35, "centre", 5);
     panel.set_adjacent_buttons(centre, c.without_up ? nullptr : up, left, right, down);
     settle(panel);
-    for (int k : c.keys) press(k);
+    for (int k : c.keys) key_down(k);
     EXPECT_EQ(run_tick(panel), 0) << c.focus;
     EXPECT_STREQ(panel.get_used_but()->get_label(), c.focus);
     EXPECT_EQ(panel.get_used_but()->is_focused(), true);
     EXPECT_EQ(centre->is_focused(), panel.get_used_but() == centre);
-    for (int k : c.keys) release(k);
+    for (int k : c.keys) key_up(k);
   }
 }
 
@@ -152,8 +152,8 @@ TEST_F(PushButtonTest, AnyFreshInputActivatesEvenADisabledButton) {
   IButton* b = panel.add_button(psys.get(), 10, 10, 100, 35, "go", 9);
   b->disable();
   settle(panel);
-  EXPECT_EQ(tap(panel, ALLEGRO_KEY_ENTER), 9);
-  EXPECT_EQ(tap(panel, ALLEGRO_KEY_SPACE), 9) << "an unbound key";
+  EXPECT_EQ(press_key_for_one_tick(panel, ALLEGRO_KEY_ENTER), 9);
+  EXPECT_EQ(press_key_for_one_tick(panel, ALLEGRO_KEY_SPACE), 9) << "an unbound key";
   joy_event(testsupport::joy_button(ALLEGRO_EVENT_JOYSTICK_BUTTON_DOWN, pad, 11));
   EXPECT_EQ(run_tick(panel), 9) << "an unbound joystick button";
   joy_event(testsupport::joy_button(ALLEGRO_EVENT_JOYSTICK_BUTTON_UP, pad, 11));
@@ -168,7 +168,7 @@ TEST_F(PushButtonTest, HeldDirectionMovesOnceThenActivatesTheNewButton) {
   panel.set_adjacent_buttons(upper, nullptr, nullptr, nullptr, lower);
   panel.set_adjacent_buttons(lower, upper, nullptr, nullptr, nullptr);
   settle(panel);
-  press(ALLEGRO_KEY_DOWN);
+  key_down(ALLEGRO_KEY_DOWN);
   EXPECT_EQ(run_tick(panel), 0);
   EXPECT_EQ(panel.get_used_but(), lower);
   for (int i = 0; i < 21; ++i) EXPECT_EQ(run_tick(panel), 0);

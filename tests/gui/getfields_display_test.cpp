@@ -36,7 +36,7 @@ TEST_F(CaptureFieldTest, FreshInputStartsCaptureWithoutBeingCaptured) {
   Interactive panel(psys.get(), 0, 0, 640, 360, "keys");
   IGetKey* f = panel.add_getkey(psys.get(), fx, fy, fw, fh, ALLEGRO_KEY_M, ALLEGRO_KEY_N, "Jump", 3);
   settle(panel);
-  press(ALLEGRO_KEY_SPACE);
+  key_down(ALLEGRO_KEY_SPACE);
   EXPECT_EQ(run_tick(panel), 0);
   EXPECT_TRUE(f->is_capturing());
   // Held on through the lock and past it, it is never taken as the new key.
@@ -44,9 +44,9 @@ TEST_F(CaptureFieldTest, FreshInputStartsCaptureWithoutBeingCaptured) {
   EXPECT_TRUE(f->is_capturing());
   EXPECT_EQ(f->get_value1(), ALLEGRO_KEY_M);
   EXPECT_EQ(f->get_value2(), ALLEGRO_KEY_N);
-  release(ALLEGRO_KEY_SPACE);
+  key_up(ALLEGRO_KEY_SPACE);
   EXPECT_EQ(run_tick(panel), 0);
-  press(ALLEGRO_KEY_Q);
+  key_down(ALLEGRO_KEY_Q);
   EXPECT_EQ(run_tick(panel), 3);
   EXPECT_FALSE(f->is_capturing());
   EXPECT_EQ(f->get_value1(), ALLEGRO_KEY_N);
@@ -76,10 +76,10 @@ TEST_F(CaptureFieldTest, KeyCaptureKeepsTheTwoMostRecentDistinctKeys) {
     f->set_submitCancel(77, 88);
     if (c.disabled) f->disable();
     settle(panel);
-    EXPECT_EQ(tap(panel, ALLEGRO_KEY_SPACE), 0);
+    EXPECT_EQ(press_key_for_one_tick(panel, ALLEGRO_KEY_SPACE), 0);
     ASSERT_TRUE(f->is_capturing());
     const std::string what = std::string(al_keycode_to_name(c.key)) + (c.disabled ? " on a disabled field" : "");
-    EXPECT_EQ(tap(panel, c.key), 3) << what;
+    EXPECT_EQ(press_key_for_one_tick(panel, c.key), 3) << what;
     EXPECT_EQ(f->get_value1(), c.value1) << what;
     EXPECT_EQ(f->get_value2(), c.value2) << what;
     EXPECT_FALSE(f->is_capturing());
@@ -93,9 +93,9 @@ TEST_F(CaptureFieldTest, PrimaryDirectionKeysAndQuitCancelCaptureWithoutMoving) 
     IGetKey* f = panel.add_getkey(psys.get(), fx, fy, fw, fh, ALLEGRO_KEY_M, ALLEGRO_KEY_N, "Jump", 3);
     panel.set_adjacent_buttons(f, other, other, other, other);
     settle(panel);
-    tap(panel, ALLEGRO_KEY_SPACE);
+    press_key_for_one_tick(panel, ALLEGRO_KEY_SPACE);
     ASSERT_TRUE(f->is_capturing());
-    EXPECT_EQ(tap(panel, key), 0) << al_keycode_to_name(key);
+    EXPECT_EQ(press_key_for_one_tick(panel, key), 0) << al_keycode_to_name(key);
     EXPECT_FALSE(f->is_capturing()) << al_keycode_to_name(key);
     EXPECT_EQ(panel.get_used_but(), f) << al_keycode_to_name(key);
     EXPECT_EQ(f->get_value1(), ALLEGRO_KEY_M);
@@ -127,11 +127,11 @@ TEST_F(CaptureFieldTest, OutsideCaptureDirectionsMoveAndSelectOrQuitDoNothing) {
     f->set_submitCancel(77, 88);
     panel.set_adjacent_buttons(f, up, left, right, down);
     settle(panel);
-    for (int k : c.keys) press(k);
+    for (int k : c.keys) key_down(k);
     EXPECT_EQ(run_tick(panel), 0) << c.focus;
     EXPECT_STREQ(panel.get_used_but()->get_label(), c.focus);
     EXPECT_EQ(f->is_capturing(), c.capturing) << c.focus;
-    for (int k : c.keys) release(k);
+    for (int k : c.keys) key_up(k);
   }
 }
 
@@ -260,7 +260,7 @@ TEST_F(CaptureFieldTest, JoystickFieldWithoutItsJoystickShowsNoneAndNeverCapture
     // Joystick number `pads` is always one past the last.
     IGetJoy* f = panel.add_getjoy(psys.get(), fx, fy, fw, fh, 0, 1, false, true, pads, "Jump", 3);
     settle(panel);
-    EXPECT_EQ(tap(panel, ALLEGRO_KEY_SPACE), 0);
+    EXPECT_EQ(press_key_for_one_tick(panel, ALLEGRO_KEY_SPACE), 0);
     EXPECT_FALSE(f->is_capturing()) << pads << " joysticks";
     Interactive top(psys.get(), 0, 0, 10, 10, "no dots");
     EXPECT_EQ(value_text_difference(picture, panel, "(none) up"), 0) << pads << " joysticks";
@@ -283,7 +283,7 @@ TEST_F(CaptureFieldTest, JoystickCaptureTakesTheNextButtonOrStickPush) {
   EXPECT_TRUE(f->is_capturing());
   joy_event(testsupport::joy_button(ALLEGRO_EVENT_JOYSTICK_BUTTON_UP, pad, 6));
   EXPECT_EQ(run_tick(panel), 0);
-  EXPECT_EQ(tap(panel, ALLEGRO_KEY_SPACE), 0) << "keys are not captured";
+  EXPECT_EQ(press_key_for_one_tick(panel, ALLEGRO_KEY_SPACE), 0) << "keys are not captured";
   EXPECT_TRUE(f->is_capturing());
   joy_event(testsupport::joy_button(ALLEGRO_EVENT_JOYSTICK_BUTTON_DOWN, pad, 4));
   EXPECT_EQ(run_tick(panel), 1);
@@ -297,7 +297,7 @@ TEST_F(CaptureFieldTest, JoystickCaptureTakesTheNextButtonOrStickPush) {
   EXPECT_EQ(joy, 0);
 
   // Pushing the stick up is a binding here, not a move.
-  EXPECT_EQ(tap(panel, ALLEGRO_KEY_SPACE), 0);
+  EXPECT_EQ(press_key_for_one_tick(panel, ALLEGRO_KEY_SPACE), 0);
   ASSERT_TRUE(f->is_capturing());
   joy_event(testsupport::joy_axis(pad, 0, 1, -1.0f));
   EXPECT_EQ(run_tick(panel), 1);
@@ -319,7 +319,7 @@ TEST_F(CaptureFieldTest, JoystickCaptureEndsWhenThePadIsPulledOut) {
   Interactive panel(psys.get(), 0, 0, 640, 360, "pad");
   IGetJoy* f = panel.add_getjoy(psys.get(), fx, fy, fw, fh, 9, 0, false, false, 0, "Start", 1);
   settle(panel);
-  tap(panel, ALLEGRO_KEY_SPACE);
+  press_key_for_one_tick(panel, ALLEGRO_KEY_SPACE);
   ASSERT_TRUE(f->is_capturing());
   fake.unplug(pad);
   am.manage_joysticks();
@@ -356,7 +356,7 @@ TEST_F(CaptureFieldTest, RingStandsOnTheNameBoxAndMovesOntoTheValueBoxWhileCaptu
   srand(8);
   for (int i = 0; i < 150; ++i) run_tick(panel);
   EXPECT_LT(standing_ring_error(psys.get(), f, 0), 3);
-  tap(panel, ALLEGRO_KEY_SPACE);
+  press_key_for_one_tick(panel, ALLEGRO_KEY_SPACE);
   ASSERT_TRUE(f->is_capturing());
   for (int i = 0; i < 150; ++i) run_tick(panel);
   EXPECT_LT(standing_ring_error(psys.get(), f, fw + 3), 3);

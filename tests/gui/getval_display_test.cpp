@@ -41,7 +41,7 @@ TEST_F(ValueSelectorTest, PressesStepTheValueWithinItsRangeAndReport) {
   settle(panel);
   for (const auto& c : cases) {
     v->set_value(c.start);
-    EXPECT_EQ(tap(panel, c.key), c.result) << al_keycode_to_name(c.key) << " from " << c.start;
+    EXPECT_EQ(press_key_for_one_tick(panel, c.key), c.result) << al_keycode_to_name(c.key) << " from " << c.start;
     EXPECT_EQ(v->get_value(), c.value) << al_keycode_to_name(c.key) << " from " << c.start;
   }
 }
@@ -50,8 +50,8 @@ TEST_F(ValueSelectorTest, StartAndSelectReportNothingUntilNumbersAreGiven) {
   Interactive panel(psys.get(), 0, 0, 640, 360, "menu");
   panel.add_getval(psys.get(), 10, 10, 120, 35, 5, 0, 10, 4);
   settle(panel);
-  EXPECT_EQ(tap(panel, ALLEGRO_KEY_ENTER), 0);
-  EXPECT_EQ(tap(panel, ALLEGRO_KEY_TAB), 0);
+  EXPECT_EQ(press_key_for_one_tick(panel, ALLEGRO_KEY_ENTER), 0);
+  EXPECT_EQ(press_key_for_one_tick(panel, ALLEGRO_KEY_TAB), 0);
 }
 
 TEST_F(ValueSelectorTest, UpAndDownMoveTheFocusButLeftAndRightOnlyStep) {
@@ -62,13 +62,13 @@ TEST_F(ValueSelectorTest, UpAndDownMoveTheFocusButLeftAndRightOnlyStep) {
   IGetVal* v = panel.add_getval(psys.get(), 10, 50, 120, 35, 5, 0, 10, 4);
   panel.set_adjacent_buttons(v, above, beside, beside, below);
   settle(panel);
-  EXPECT_EQ(tap(panel, ALLEGRO_KEY_RIGHT), 4);
+  EXPECT_EQ(press_key_for_one_tick(panel, ALLEGRO_KEY_RIGHT), 4);
   EXPECT_EQ(panel.get_used_but(), v);
   EXPECT_EQ(v->get_value(), 6);
-  EXPECT_EQ(tap(panel, ALLEGRO_KEY_DOWN), 0);
+  EXPECT_EQ(press_key_for_one_tick(panel, ALLEGRO_KEY_DOWN), 0);
   EXPECT_EQ(panel.get_used_but(), below);
   panel.set_used_but(v);
-  EXPECT_EQ(tap(panel, ALLEGRO_KEY_UP), 0);
+  EXPECT_EQ(press_key_for_one_tick(panel, ALLEGRO_KEY_UP), 0);
   EXPECT_EQ(panel.get_used_but(), above);
   EXPECT_EQ(v->get_value(), 6);
 }
@@ -77,7 +77,7 @@ TEST_F(ValueSelectorTest, HoldingRightStepsOnceAndRepeatsOnlyTheReport) {
   Interactive panel(psys.get(), 0, 0, 640, 360, "menu");
   IGetVal* v = panel.add_getval(psys.get(), 10, 10, 120, 35, 5, 0, 10, 4);
   settle(panel);
-  press(ALLEGRO_KEY_RIGHT);
+  key_down(ALLEGRO_KEY_RIGHT);
   std::vector<int> reported;  // ticks counted from 1
   for (int i = 1; i <= 50; ++i) {
     if (run_tick(panel) == 4) reported.push_back(i);

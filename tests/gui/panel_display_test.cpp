@@ -54,7 +54,7 @@ TEST_F(PanelTest, NewPanelIgnoresInputFor21TicksThenRepeatsAHeldInputEvery22) {
   Interactive panel(psys.get(), 0, 0, 640, 360, "menu");
   panel.add_button(psys.get(), 10, 10, 100, 35, "go", 7);
   // The key went down on the screen before and stays down.
-  press(ALLEGRO_KEY_S);
+  key_down(ALLEGRO_KEY_S);
   std::vector<int> reported;  // ticks counted from 1
   for (int i = 1; i <= 70; ++i) {
     if (run_tick(panel) != 0) reported.push_back(i);
@@ -67,24 +67,24 @@ TEST_F(PanelTest, ReleasedKeyLiftsTheInputLockAtOnce) {
   panel.add_button(psys.get(), 10, 10, 100, 35, "go", 7);
   // A tap inside the starting lock falls into it ...
   for (int i = 0; i < 3; ++i) EXPECT_EQ(run_tick(panel), 0);
-  press(ALLEGRO_KEY_S);
+  key_down(ALLEGRO_KEY_S);
   EXPECT_EQ(run_tick(panel), 0);
-  release(ALLEGRO_KEY_S);
+  key_up(ALLEGRO_KEY_S);
   EXPECT_EQ(run_tick(panel), 0);
   // ... but its release lifted the lock: the next press acts at once.
-  press(ALLEGRO_KEY_X);
+  key_down(ALLEGRO_KEY_X);
   EXPECT_EQ(run_tick(panel), 7);
   // Held on, it is locked out again for 21 ticks.
   for (int i = 0; i < 21; ++i) EXPECT_EQ(run_tick(panel), 0) << "tick " << i;
   EXPECT_EQ(run_tick(panel), 7);
-  release(ALLEGRO_KEY_X);
+  key_up(ALLEGRO_KEY_X);
   EXPECT_EQ(run_tick(panel), 0);
-  EXPECT_EQ(tap(panel, ALLEGRO_KEY_X), 7);
+  EXPECT_EQ(press_key_for_one_tick(panel, ALLEGRO_KEY_X), 7);
 }
 
 TEST_F(PanelTest, PanelWithoutWidgetsOnlyCountsItsLock) {
   Interactive panel(psys.get(), 0, 0, 640, 360, "empty");
-  press(ALLEGRO_KEY_S);
+  key_down(ALLEGRO_KEY_S);
   for (int i = 0; i < 30; ++i) EXPECT_EQ(run_tick(panel), 0);
   panel.draw(0);
 }

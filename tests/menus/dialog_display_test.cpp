@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <string>
 
 #include "menu_fixture.h"
@@ -18,6 +19,8 @@ struct WidthCase {
   const char* text;
   bool two_buttons;
 };
+// Printed by its name, so that test listings read the same in every build.
+void PrintTo(const WidthCase& c, std::ostream* os) { *os << c.name; }
 
 const char* const long_text = "Warning: Same key used for more than one action. Use these settings?";
 
@@ -96,6 +99,7 @@ struct Answer {
   bool move_to_cancel;
   int choice;
 };
+void PrintTo(const Answer& a, std::ostream* os) { *os << a.name; }
 }  // namespace
 
 class DialogAnswer : public MenuTest, public ::testing::WithParamInterface<Answer> {};
@@ -104,10 +108,10 @@ TEST_P(DialogAnswer, IsReadFromTheActivatedButtonAndTheQuitKeyAlwaysCancels) {
   const Answer& a = GetParam();
   DialogMenu dialog(psys.get(), "Quit game?", true, 216, 121, 320);
   settle(dialog);
-  if (a.move_to_cancel) tap(dialog, ALLEGRO_KEY_RIGHT);
+  if (a.move_to_cancel) press_key_for_one_tick(dialog, ALLEGRO_KEY_RIGHT);
   EXPECT_FALSE(dialog.done());
   for (int k : a.keys)
-    if (k) press(k);
+    if (k) key_down(k);
   run_tick(dialog);
   EXPECT_TRUE(dialog.done());
   EXPECT_EQ(dialog.get_choice(), a.choice);
@@ -124,14 +128,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DialogTest, NavigationAndTheInputLockDoNotAnswer) {
   DialogMenu dialog(psys.get(), "Quit game?", true, 216, 121, 320);
   // A key still held from the screen before falls into the new panel's lock.
-  press(ALLEGRO_KEY_ENTER);
+  key_down(ALLEGRO_KEY_ENTER);
   for (int i = 0; i < 21; ++i) run_tick(dialog);
   EXPECT_FALSE(dialog.done());
-  release(ALLEGRO_KEY_ENTER);
+  key_up(ALLEGRO_KEY_ENTER);
   run_tick(dialog);
-  tap(dialog, ALLEGRO_KEY_RIGHT);
-  tap(dialog, ALLEGRO_KEY_LEFT);
-  tap(dialog, ALLEGRO_KEY_LEFT);
+  press_key_for_one_tick(dialog, ALLEGRO_KEY_RIGHT);
+  press_key_for_one_tick(dialog, ALLEGRO_KEY_LEFT);
+  press_key_for_one_tick(dialog, ALLEGRO_KEY_LEFT);
   EXPECT_FALSE(dialog.done());
   EXPECT_EQ(dialog.get_panel().get_used_but(), dialog.get_ok());
 }

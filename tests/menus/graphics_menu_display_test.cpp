@@ -44,7 +44,7 @@ TEST_F(GraphicsMenuTest, NeighboursLeadAroundTheThreeButtons) {
                        {ALLEGRO_KEY_DOWN, 3}, {ALLEGRO_KEY_UP, 2},    {ALLEGRO_KEY_DOWN, 3},  {ALLEGRO_KEY_UP, 2},
                        {ALLEGRO_KEY_UP, 1},   {ALLEGRO_KEY_DOWN, 2}};
   for (const Step& s : walk) {
-    tap(menu, s.key);
+    press_key_for_one_tick(menu, s.key);
     EXPECT_EQ(menu.get_panel().get_used_but()->get_id(), s.lands_on);
   }
   EXPECT_EQ(app->get_state(), STATE_NEW_GAME);
@@ -75,15 +75,15 @@ TEST_F(GraphicsMenuTest, OkAppliesThePendingChoiceWhichStartsAsWindowed) {
 TEST_F(GraphicsMenuTest, BackAndTheQuitKeyLeaveWithoutChangingTheMode) {
   OptionsGraphicsMenu menu(psys.get());
   settle(menu);
-  tap(menu, ALLEGRO_KEY_DOWN);
-  tap(menu, ALLEGRO_KEY_ENTER);
+  press_key_for_one_tick(menu, ALLEGRO_KEY_DOWN);
+  press_key_for_one_tick(menu, ALLEGRO_KEY_ENTER);
   EXPECT_EQ(app->get_menu_id(), MENU_OPTIONS);
   EXPECT_EQ(app->get_state(), STATE_MENU_OPEN);
   EXPECT_FALSE(settings.get_fullscreen());
 
   OptionsGraphicsMenu again(psys.get());
   settle(again);
-  tap(again, ALLEGRO_KEY_ESCAPE);
+  press_key_for_one_tick(again, ALLEGRO_KEY_ESCAPE);
   EXPECT_EQ(app->get_menu_id(), MENU_MAIN);
   EXPECT_FALSE(settings.get_fullscreen());
 }

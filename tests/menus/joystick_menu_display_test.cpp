@@ -41,7 +41,7 @@ class JoystickMenuTest : public MenuTest {
   }
   // Enters capture on the focused row with the keyboard, then feeds it ev.
   void capture(OptionsJoystickMenu& menu, ALLEGRO_EVENT ev) {
-    tap(menu, ALLEGRO_KEY_SPACE);
+    press_key_for_one_tick(menu, ALLEGRO_KEY_SPACE);
     IGetJoy* row = menu.get_row(menu.get_panel().get_used_but()->get_id());
     ASSERT_TRUE(row->is_capturing());
     joy_event(ev);
@@ -92,7 +92,7 @@ TEST_F(JoystickMenuTest, RowsShowTheNewestJoysticksBindingsInTheTableLayout) {
 TEST_F(JoystickMenuTest, UpReboundToAButtonAnswersOnlyToThatButton) {
   OptionsJoystickMenu menu(psys.get(), am);
   settle(menu);
-  tap(menu, ALLEGRO_KEY_UP);
+  press_key_for_one_tick(menu, ALLEGRO_KEY_UP);
   ASSERT_EQ(menu.get_panel().get_used_but(), menu.get_row(1));
   capture(menu, joy_button(ALLEGRO_EVENT_JOYSTICK_BUTTON_DOWN, pad, 6));
   let_go_button(6);
@@ -119,7 +119,7 @@ TEST_F(JoystickMenuTest, UpReboundToAButtonAnswersOnlyToThatButton) {
 TEST_F(JoystickMenuTest, SharedStickDirectionAsksOnBackAndOkGoesToTheMainMenu) {
   OptionsJoystickMenu menu(psys.get(), am);
   settle(menu);
-  tap(menu, ALLEGRO_KEY_RIGHT);
+  press_key_for_one_tick(menu, ALLEGRO_KEY_RIGHT);
   ASSERT_EQ(menu.get_panel().get_used_but(), menu.get_row(5));
   // Stick 0 pushed down is Down's binding.
   capture(menu, joy_axis(pad, 0, 1, 1.0f));
@@ -127,13 +127,13 @@ TEST_F(JoystickMenuTest, SharedStickDirectionAsksOnBackAndOkGoesToTheMainMenu) {
   run_tick(menu);
   EXPECT_TRUE(menu.get_conflict());
 
-  tap(menu, ALLEGRO_KEY_LEFT);
-  tap(menu, ALLEGRO_KEY_ENTER);
+  press_key_for_one_tick(menu, ALLEGRO_KEY_LEFT);
+  press_key_for_one_tick(menu, ALLEGRO_KEY_ENTER);
   DialogMenu* dialog = menu.get_dialog();
   ASSERT_NE(dialog, nullptr);
   EXPECT_STREQ(dialog->get_text(), "Warning: Same button used for more than one action. Use these settings?");
   EXPECT_EQ(app->get_state(), STATE_NEW_GAME);
-  tap(menu, ALLEGRO_KEY_ENTER);
+  press_key_for_one_tick(menu, ALLEGRO_KEY_ENTER);
   EXPECT_EQ(menu.get_dialog(), nullptr);
   EXPECT_EQ(app->get_state(), STATE_MENU_OPEN);
   EXPECT_EQ(app->get_menu_id(), MENU_MAIN);
@@ -142,12 +142,12 @@ TEST_F(JoystickMenuTest, SharedStickDirectionAsksOnBackAndOkGoesToTheMainMenu) {
 TEST_F(JoystickMenuTest, EscapeLeavesWithoutWarningAndKeepsTheChange) {
   OptionsJoystickMenu menu(psys.get(), am);
   settle(menu);
-  tap(menu, ALLEGRO_KEY_RIGHT);
+  press_key_for_one_tick(menu, ALLEGRO_KEY_RIGHT);
   capture(menu, joy_button(ALLEGRO_EVENT_JOYSTICK_BUTTON_DOWN, pad, 1));
   let_go_button(1);
   run_tick(menu);
   ASSERT_TRUE(menu.get_conflict());
-  tap(menu, ALLEGRO_KEY_ESCAPE);
+  press_key_for_one_tick(menu, ALLEGRO_KEY_ESCAPE);
   EXPECT_EQ(menu.get_dialog(), nullptr);
   EXPECT_EQ(app->get_state(), STATE_MENU_OPEN);
   EXPECT_EQ(app->get_menu_id(), MENU_OPTIONS);

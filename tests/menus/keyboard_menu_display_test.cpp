@@ -38,16 +38,16 @@ class KeyboardMenuFixture : public MenuTest {
   // Moves the focus from Back onto the row with the given id by real key
   // presses: Right to Action 1, then Down or Up along the list.
   void focus_row(OptionsKeyboardMenu& menu, int id) {
-    tap(menu, ALLEGRO_KEY_RIGHT);
-    for (int i = 5; i < id; ++i) tap(menu, ALLEGRO_KEY_DOWN);
-    for (int i = 5; i > id; --i) tap(menu, ALLEGRO_KEY_UP);
+    press_key_for_one_tick(menu, ALLEGRO_KEY_RIGHT);
+    for (int i = 5; i < id; ++i) press_key_for_one_tick(menu, ALLEGRO_KEY_DOWN);
+    for (int i = 5; i > id; --i) press_key_for_one_tick(menu, ALLEGRO_KEY_UP);
     ASSERT_EQ(menu.get_panel().get_used_but(), menu.get_row(id));
   }
   // Enters capture on the focused row and gives it one key.
   void capture(OptionsKeyboardMenu& menu, int keycode) {
-    tap(menu, ALLEGRO_KEY_SPACE);
+    press_key_for_one_tick(menu, ALLEGRO_KEY_SPACE);
     ASSERT_TRUE(menu.get_row(menu.get_panel().get_used_but()->get_id())->is_capturing());
-    tap(menu, keycode);
+    press_key_for_one_tick(menu, keycode);
   }
   // Screen position of a widget: its place in the panel plus the panel's.
   int screen_y(OptionsKeyboardMenu& menu, IButton* b) { return menu.get_panel().get_y() + b->get_y(); }
@@ -99,33 +99,33 @@ TEST_F(KeyboardMenuFixture, FocusedRowScrollsToTheCentreWhileBackStaysAndRemembe
   OptionsKeyboardMenu menu(psys.get(), kb);
   settle(menu);
   // Down from Back wraps to the last row; down from there wraps to the first.
-  tap(menu, ALLEGRO_KEY_DOWN);
+  press_key_for_one_tick(menu, ALLEGRO_KEY_DOWN);
   EXPECT_EQ(menu.get_panel().get_used_but(), menu.get_row(12));
   EXPECT_EQ(screen_y(menu, menu.get_row(12)), centre_y);
-  tap(menu, ALLEGRO_KEY_DOWN);
+  press_key_for_one_tick(menu, ALLEGRO_KEY_DOWN);
   EXPECT_EQ(menu.get_panel().get_used_but(), menu.get_row(1));
   EXPECT_EQ(screen_y(menu, menu.get_row(1)), centre_y);
-  tap(menu, ALLEGRO_KEY_UP);
+  press_key_for_one_tick(menu, ALLEGRO_KEY_UP);
   EXPECT_EQ(menu.get_panel().get_used_but(), menu.get_row(12));
-  tap(menu, ALLEGRO_KEY_UP);
-  tap(menu, ALLEGRO_KEY_UP);
+  press_key_for_one_tick(menu, ALLEGRO_KEY_UP);
+  press_key_for_one_tick(menu, ALLEGRO_KEY_UP);
   EXPECT_EQ(menu.get_panel().get_used_but(), menu.get_row(10));
   const int scrolled = menu.get_panel().get_y();
   EXPECT_EQ(screen_y(menu, menu.get_row(10)), centre_y);
   EXPECT_EQ(screen_y(menu, menu.get_back()), centre_y);
 
   // Back is focused: nothing scrolls, and Right returns to the row left last.
-  tap(menu, ALLEGRO_KEY_LEFT);
+  press_key_for_one_tick(menu, ALLEGRO_KEY_LEFT);
   EXPECT_EQ(menu.get_panel().get_used_but(), menu.get_back());
   EXPECT_EQ(menu.get_panel().get_y(), scrolled);
-  tap(menu, ALLEGRO_KEY_RIGHT);
+  press_key_for_one_tick(menu, ALLEGRO_KEY_RIGHT);
   EXPECT_EQ(menu.get_panel().get_used_but(), menu.get_row(10));
   // Nothing lies to the right of a row.
-  tap(menu, ALLEGRO_KEY_RIGHT);
+  press_key_for_one_tick(menu, ALLEGRO_KEY_RIGHT);
   EXPECT_EQ(menu.get_panel().get_used_but(), menu.get_row(10));
   // Up from Back is the first row.
-  tap(menu, ALLEGRO_KEY_LEFT);
-  tap(menu, ALLEGRO_KEY_UP);
+  press_key_for_one_tick(menu, ALLEGRO_KEY_LEFT);
+  press_key_for_one_tick(menu, ALLEGRO_KEY_UP);
   EXPECT_EQ(menu.get_panel().get_used_but(), menu.get_row(1));
 }
 
@@ -138,7 +138,7 @@ TEST_F(KeyboardMenuFixture, CapturedKeyIsWrittenToTheKeyboardAtOnce) {
   EXPECT_EQ(kb.get_keycode2(KEY_C), ALLEGRO_KEY_Q);
   EXPECT_FALSE(menu.get_conflict());
   // The new key drives the action straight away.
-  press(ALLEGRO_KEY_Q);
+  key_down(ALLEGRO_KEY_Q);
   run_tick(menu);
   EXPECT_TRUE(am.C());
 }
@@ -163,7 +163,7 @@ TEST_F(KeyboardMenuFixture, AlternativeKeyOfRightChangesOnlyTheRightSlot) {
 TEST_F(KeyboardMenuFixture, BackWithoutDuplicatesGoesToTheMainMenu) {
   OptionsKeyboardMenu menu(psys.get(), kb);
   settle(menu);
-  tap(menu, ALLEGRO_KEY_ENTER);
+  press_key_for_one_tick(menu, ALLEGRO_KEY_ENTER);
   EXPECT_EQ(menu.get_dialog(), nullptr);
   EXPECT_EQ(app->get_state(), STATE_MENU_OPEN);
   EXPECT_EQ(app->get_menu_id(), MENU_MAIN);
@@ -177,8 +177,8 @@ class DuplicateFlow : public KeyboardMenuFixture {
     focus_row(menu, 6);
     capture(menu, ALLEGRO_KEY_S);
     ASSERT_EQ(kb.get_keycode2(KEY_B), ALLEGRO_KEY_S);
-    tap(menu, ALLEGRO_KEY_LEFT);
-    tap(menu, ALLEGRO_KEY_ENTER);
+    press_key_for_one_tick(menu, ALLEGRO_KEY_LEFT);
+    press_key_for_one_tick(menu, ALLEGRO_KEY_ENTER);
   }
 };
 
@@ -201,7 +201,7 @@ TEST_F(DuplicateFlow, OkGoesToTheMainMenuKeepingBothBindings) {
   OptionsKeyboardMenu menu(psys.get(), kb);
   make_duplicate_and_go_back(menu);
   ASSERT_NE(menu.get_dialog(), nullptr);
-  tap(menu, ALLEGRO_KEY_ENTER);
+  press_key_for_one_tick(menu, ALLEGRO_KEY_ENTER);
   EXPECT_EQ(menu.get_dialog(), nullptr);
   EXPECT_EQ(app->get_state(), STATE_MENU_OPEN);
   EXPECT_EQ(app->get_menu_id(), MENU_MAIN);
@@ -218,10 +218,10 @@ TEST_F(DuplicateFlow, CancelOrTheQuitKeyOnlyClosesTheWarning) {
     make_duplicate_and_go_back(menu);
     ASSERT_NE(menu.get_dialog(), nullptr);
     if (answer == ALLEGRO_KEY_RIGHT) {
-      tap(menu, ALLEGRO_KEY_RIGHT);
-      tap(menu, ALLEGRO_KEY_ENTER);
+      press_key_for_one_tick(menu, ALLEGRO_KEY_RIGHT);
+      press_key_for_one_tick(menu, ALLEGRO_KEY_ENTER);
     } else {
-      tap(menu, ALLEGRO_KEY_ESCAPE);
+      press_key_for_one_tick(menu, ALLEGRO_KEY_ESCAPE);
     }
     EXPECT_EQ(menu.get_dialog(), nullptr);
     EXPECT_EQ(app->get_state(), STATE_MENU);
@@ -237,10 +237,10 @@ TEST_F(KeyboardMenuFixture, EscapeLeavesWithoutWarningKeepingChangesAndAbandonin
   capture(menu, ALLEGRO_KEY_S);
   ASSERT_TRUE(menu.get_conflict());
   // Start a second capture and leave in the middle of it.
-  tap(menu, ALLEGRO_KEY_DOWN);
-  tap(menu, ALLEGRO_KEY_SPACE);
+  press_key_for_one_tick(menu, ALLEGRO_KEY_DOWN);
+  press_key_for_one_tick(menu, ALLEGRO_KEY_SPACE);
   ASSERT_TRUE(menu.get_row(7)->is_capturing());
-  tap(menu, ALLEGRO_KEY_ESCAPE);
+  press_key_for_one_tick(menu, ALLEGRO_KEY_ESCAPE);
   EXPECT_FALSE(menu.get_row(7)->is_capturing());
   EXPECT_EQ(menu.get_dialog(), nullptr);
   EXPECT_EQ(app->get_state(), STATE_MENU_OPEN);

@@ -1,6 +1,7 @@
 #include <allegro5/allegro.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -72,7 +73,7 @@ TEST_F(MainMenuTest, EachDirectionLeadsToTheNeighbourOfTheTableOrNowhere) {
     for (int d = 0; d < 4; ++d) {
       SCOPED_TRACE(std::string(b.label) + " direction " + std::to_string(d));
       panel.set_used_but(menu.get_button(b.id));
-      tap(menu, direction_keys[d]);
+      press_key_for_one_tick(menu, direction_keys[d]);
       const int landed = panel.get_used_but()->get_id();
       EXPECT_EQ(landed, expected[d] ? expected[d] : b.id);
       EXPECT_EQ(app->get_state(), STATE_NEW_GAME) << "navigation must not activate anything";
@@ -100,6 +101,8 @@ struct Activation {
   APP_MENU_ID menu;
   bool fading;
 };
+// Printed by its name, so that test listings read the same in every build.
+void PrintTo(const Activation& a, std::ostream* os) { *os << a.name; }
 
 class MainMenuActivation : public MenuTest, public ::testing::WithParamInterface<Activation> {};
 
@@ -108,7 +111,7 @@ TEST_P(MainMenuActivation, PlacesItsRequestWithTheApplication) {
   MainMenu menu(psys.get(), am);
   settle(menu);
   menu.get_panel().set_used_but(menu.get_button(a.id));
-  press(ALLEGRO_KEY_S);
+  key_down(ALLEGRO_KEY_S);
   run_tick(menu);
   EXPECT_EQ(app->get_state(), a.state);
   EXPECT_EQ(app->get_menu_id(), a.menu);
@@ -127,8 +130,8 @@ TEST_F(MainMenuTest, QuitKeyQuitsEvenOnTheTickAButtonWasActivated) {
   MainMenu menu(psys.get(), am);
   settle(menu);
   menu.get_panel().set_used_but(menu.get_button(2));
-  press(ALLEGRO_KEY_S);
-  press(ALLEGRO_KEY_ESCAPE);
+  key_down(ALLEGRO_KEY_S);
+  key_down(ALLEGRO_KEY_ESCAPE);
   run_tick(menu);
   EXPECT_EQ(app->get_state(), STATE_QUIT);
 }
@@ -138,7 +141,7 @@ TEST_F(MainMenuTest, JoystickButtonWithAJoystickAsksForTheJoystickMenu) {
   MainMenu menu(psys.get(), am);
   settle(menu);
   menu.get_panel().set_used_but(menu.get_button(3));
-  tap(menu, ALLEGRO_KEY_S);
+  press_key_for_one_tick(menu, ALLEGRO_KEY_S);
   EXPECT_EQ(app->get_state(), STATE_MENU_OPEN);
   EXPECT_EQ(app->get_menu_id(), MENU_JOYSTICK);
   EXPECT_EQ(menu.get_dialog(), nullptr);
@@ -148,7 +151,7 @@ TEST_F(MainMenuTest, JoystickButtonWithoutJoystickOpensAMessageThatTheQuitKeyOnl
   MainMenu menu(psys.get(), am);
   settle(menu);
   menu.get_panel().set_used_but(menu.get_button(3));
-  tap(menu, ALLEGRO_KEY_S);
+  press_key_for_one_tick(menu, ALLEGRO_KEY_S);
   DialogMenu* dialog = menu.get_dialog();
   ASSERT_NE(dialog, nullptr);
   EXPECT_STREQ(dialog->get_text(), "No joystick plugged in.");
@@ -156,13 +159,13 @@ TEST_F(MainMenuTest, JoystickButtonWithoutJoystickOpensAMessageThatTheQuitKeyOnl
   EXPECT_EQ(IPartSystem::topInteract, &dialog->get_panel());
   EXPECT_EQ(app->get_state(), STATE_NEW_GAME);
 
-  tap(menu, ALLEGRO_KEY_ESCAPE);
+  press_key_for_one_tick(menu, ALLEGRO_KEY_ESCAPE);
   EXPECT_EQ(menu.get_dialog(), nullptr);
   EXPECT_EQ(IPartSystem::topInteract, &menu.get_panel());
   EXPECT_NE(app->get_state(), STATE_QUIT) << "the quit key only answers the dialog";
 
   // The menu is back in charge: now the quit key quits.
-  tap(menu, ALLEGRO_KEY_ESCAPE);
+  press_key_for_one_tick(menu, ALLEGRO_KEY_ESCAPE);
   EXPECT_EQ(app->get_state(), STATE_QUIT);
 }
 
@@ -170,7 +173,7 @@ TEST_F(MainMenuTest, HelpShowsTheControlsInADialogAndTheMenuStays) {
   MainMenu menu(psys.get(), am);
   settle(menu);
   menu.get_panel().set_used_but(menu.get_button(4));
-  tap(menu, ALLEGRO_KEY_S);
+  press_key_for_one_tick(menu, ALLEGRO_KEY_S);
   DialogMenu* dialog = menu.get_dialog();
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(std::string(dialog->get_text()), MainMenu::controls_text(kb));
@@ -180,7 +183,7 @@ TEST_F(MainMenuTest, HelpShowsTheControlsInADialogAndTheMenuStays) {
 
   // The dialog's panel is new and locked until the activating key is released,
   // which the tap already did: OK answers at once.
-  tap(menu, ALLEGRO_KEY_ENTER);
+  press_key_for_one_tick(menu, ALLEGRO_KEY_ENTER);
   EXPECT_EQ(menu.get_dialog(), nullptr);
   EXPECT_EQ(app->get_state(), STATE_NEW_GAME);
   EXPECT_EQ(menu.get_panel().get_used_but(), menu.get_button(4));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/allegro_env.h"
+#include "support/pictures.h"
 
 namespace testsupport {
 
@@ -30,29 +31,17 @@ inline void drive(Drive& d, const std::vector<std::string>& steps) {
   d.rc = read_file(d.out.path() + "/rc");
 }
 
-// A picture file loaded as a memory bitmap from the real file system (the
-// test's own file access goes through PhysFS).
+// A screenshot the game left, with reads in the game's colours.
 class Shot {
  public:
-  explicit Shot(const std::string& path) {
-    const ALLEGRO_FILE_INTERFACE* prev = al_get_new_file_interface();
-    const int flags = al_get_new_bitmap_flags();
-    al_set_standard_file_interface();
-    al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
-    bmp = al_load_bitmap(path.c_str());
-    al_set_new_bitmap_flags(flags);
-    al_set_new_file_interface(prev);
-  }
-  ~Shot() { al_destroy_bitmap(bmp); }
-  Shot(const Shot&) = delete;
-  Shot& operator=(const Shot&) = delete;
+  explicit Shot(const std::string& path) : bmp(load_picture_file(path)) {}
   bool loaded() const { return bmp != nullptr; }
-  int width() const { return al_get_bitmap_width(bmp); }
-  int height() const { return al_get_bitmap_height(bmp); }
-  Rgba at(int x, int y) const { return pixel(bmp, x, y); }
+  int width() const { return al_get_bitmap_width(bmp.get()); }
+  int height() const { return al_get_bitmap_height(bmp.get()); }
+  Rgba at(int x, int y) const { return pixel(bmp.get(), x, y); }
 
  private:
-  ALLEGRO_BITMAP* bmp = nullptr;
+  Bitmap bmp;
 };
 
 }  // namespace testsupport

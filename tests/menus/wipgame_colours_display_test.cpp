@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "real_game.h"
-#include "support/blend.h"
+#include "support/colours.h"
 
 namespace {
 
@@ -24,12 +24,12 @@ using testsupport::over;
 using testsupport::Rgba;
 using testsupport::Shot;
 
-const Rgba kBlack{0, 0, 0, 255};
-const Rgba kWhite{255, 255, 255, 255};
-const Rgba kCyan{0, 255, 255, 255};
+using testsupport::kBlack;
+using testsupport::kWhite;
+using testsupport::kCyan;
 // The level band, the button faces, the dialogs' body and the capture
 // fields' boxes as the game draws them.
-const Rgba kBand{255, 255, 255, 63};
+using testsupport::kBand;
 const Rgba kButtonFace{200, 0, 55, 120};
 const Rgba kDialogBody{100, 159, 0, 100};
 const Rgba kNameBox{100, 159, 255, 100};

@@ -35,4 +35,15 @@ PictureDiff compare_pictures(const std::vector<uint32_t>& a, const std::vector<u
   return d;
 }
 
+Bitmap load_picture_file(const std::string& path) {
+  const ALLEGRO_FILE_INTERFACE* files = al_get_new_file_interface();
+  const int flags = al_get_new_bitmap_flags();
+  al_set_standard_file_interface();
+  al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
+  Bitmap b(al_load_bitmap(path.c_str()));
+  al_set_new_bitmap_flags(flags);
+  al_set_new_file_interface(files);
+  return b;
+}
+
 }  // namespace testsupport

@@ -1,21 +1,27 @@
 #pragma once
-// The real Application on the test display, driven the way the event loop
-// drives it: real events through update, frames through draw into the
-// display's back buffer. The shipped data is mounted so the font loads, and
-// simulated joystick devices stand in for the hardware (none at first).
+// The real Application on the test display, fed with real events the way the
+// event loop feeds it: events through update, frames through draw into the
+// display's back buffer. Over the shipped data unless the test mounts folders
+// of its own, with simulated joystick devices (none at first) in place of the
+// hardware.
 #include <allegro5/allegro.h>
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <iostream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/application.h"
 #include "app/configure.h"
 #include "game/gamesHandler.h"
-#include "game/rgba_checks.h"
+#include "gui/interactive.h"
 #include "input/joystick.h"
+#include "menus/menu.h"
 #include "support/allegro_env.h"
+#include "support/colours.h"
 #include "support/events.h"
 #include "support/fake_joysticks.h"
 #include "support/pixel_count.h"
@@ -25,9 +31,6 @@ namespace testsupport {
 // What the virtual display that the test scripts start measures.
 constexpr int kScreenW = 1920;
 constexpr int kScreenH = 1080;
-
-inline bool is_green(const Rgba& c) { return c.g >= 200 && c.r <= 60 && c.b <= 60; }
-inline bool is_black(const Rgba& c) { return c.r == 0 && c.g == 0 && c.b == 0; }
 
 // Columns [first, last] holding pixels for which pred holds, within rows
 // [y0, y1); first is -1 when there are none.
@@ -61,10 +64,9 @@ inline bool green_near(ALLEGRO_BITMAP* bmp, int x, int y) {
   return false;
 }
 
-class RunningApp : public ::testing::Test {
+class AppFixture : public ::testing::Test {
  protected:
-  void SetUp() override {
-    data = std::make_unique<Mount>(shipped_data_dir());
+  AppFixture() {
     JoystickDevices::install(&joysticks);
     Joystick::msg_count = 0;
     al_set_target_backbuffer(display());
@@ -76,6 +78,7 @@ class RunningApp : public ::testing::Test {
       save_picture(app->get_buffer(), name + "_picture");
       save_picture(al_get_backbuffer(display()), name + "_frame");
     }
+    // The Application goes first: its fonts read files of the mounted folders.
     app.reset();
     // The next test starts from a plain window again.
     al_set_target_backbuffer(display());
@@ -85,33 +88,102 @@ class RunningApp : public ::testing::Test {
     al_identity_transform(&identity);
     al_use_transform(&identity);
     JoystickDevices::install(nullptr);
-    data.reset();
+    mounts.clear();
   }
 
   static ALLEGRO_DISPLAY* display() { return test_display(); }
   static ALLEGRO_BITMAP* backbuffer() { return al_get_backbuffer(display()); }
 
-  void start() { app = std::make_unique<Application>(display(), &settings); }
+  // Adds a folder to the virtual file system, after those mounted before.
+  void mount(const std::string& folder) { mounts.push_back(std::make_unique<Mount>(folder)); }
+  // The Application, over the shipped data when the test mounted nothing.
+  void start() {
+    if (mounts.empty()) mount(shipped_data_dir());
+    app = std::make_unique<Application>(display(), &settings);
+  }
+
   void send(ALLEGRO_EVENT ev) { app->update(&ev); }
+  // Timer events with no frame after them, as when more events wait in the
+  // queue.
   void tick(int n = 1) {
     for (int i = 0; i < n; i++) send(timer_event());
   }
+  // Timer events, each followed by the frame the event loop draws when no
+  // other event waits.
+  void tick_and_draw(int n = 1) {
+    for (int i = 0; i < n; i++) {
+      tick();
+      frame();
+    }
+  }
+  // The Application's frame, drawn into the back buffer and not shown.
+  void frame() { app->draw(); }
+  // A frame shown as the event loop shows it. The flip also makes the GL
+  // driver run the drawing it has queued: in a long run without flips the
+  // queue only grows.
+  void show_frame() {
+    app->draw();
+    al_flip_display();
+  }
+
   void key_down(int code) { send(testsupport::key_down(code)); }
   void key_up(int code) { send(testsupport::key_up(code)); }
-  // Down and up between two ticks, then the tick that handles it.
-  void press(int code) {
+  // Down and up again before one tick (a quick finger): the tick sees the
+  // press, and the key is no longer held on it.
+  void press_and_release_before_tick(int code) {
     key_down(code);
     key_up(code);
     tick();
   }
+  // Down for ticks ticks, then up on the next, a frame after every tick.
+  void hold_key_for_ticks(int code, int ticks) {
+    key_down(code);
+    tick_and_draw(ticks);
+    key_up(code);
+    tick_and_draw();
+  }
+  // Down on one tick and up on the next, as a key is tapped by hand.
+  void press_key_for_one_tick(int code) { hold_key_for_ticks(code, 1); }
+  void press_keys_for_one_tick_each(std::initializer_list<int> codes) {
+    for (int code : codes) press_key_for_one_tick(code);
+  }
+  // press_key_for_one_tick with no frames drawn, for long runs.
+  void press_key_for_one_tick_undrawn(int code) {
+    key_down(code);
+    tick();
+    key_up(code);
+    tick();
+  }
+
+  // The mouse to a point of the display, in screen pixels.
   void mouse_to(int x, int y) { send(mouse_axes(x, y)); }
+  // A button down and up at where the mouse is, before the next tick.
   void mouse_click(int button) {
     send(mouse_button(ALLEGRO_EVENT_MOUSE_BUTTON_DOWN, button));
     send(mouse_button(ALLEGRO_EVENT_MOUSE_BUTTON_UP, button));
   }
-  void frame() { app->draw(); }
+  // The display pixel at the centre of the logical point (x, y) on the
+  // 640x360 screen, as the current scale and placement show it.
+  void screen_point(int x, int y, int& sx, int& sy) {
+    const int s = app->get_scale();
+    const int ox = settings.get_fullscreen() ? app->get_offset_x() : 0;
+    const int oy = settings.get_fullscreen() ? app->get_offset_y() : 0;
+    sx = s * (x + ox) + (s - 1) / 2;
+    sy = s * (y + oy) + (s - 1) / 2;
+  }
+  // A click of button at the logical point (x, y), handled by the next tick.
+  void click_at(int x, int y, int button = 1) {
+    int sx, sy;
+    screen_point(x, y, sx, sy);
+    mouse_to(sx, sy);
+    mouse_click(button);
+    tick();
+  }
+
   Game* game() { return app->get_games()->get_game(); }
   ALLEGRO_BITMAP* picture() { return app->get_buffer(); }
+  // Id of the focused widget of the current menu.
+  int focused_id() { return app->get_menu()->get_panel().get_used_but()->get_id(); }
 
   bool display_is(int w, int h) {
     return al_get_display_width(display()) == w && al_get_display_height(display()) == h;
@@ -129,19 +201,21 @@ class RunningApp : public ::testing::Test {
     const int key = on ? ALLEGRO_KEY_F4 : ALLEGRO_KEY_F3;
     const int undo = on ? ALLEGRO_KEY_F3 : ALLEGRO_KEY_F4;
     const int w = on ? kScreenW : 640, h = on ? kScreenH : 360;
-    press(key);
+    press_and_release_before_tick(key);
     for (int again = 1; again <= 3 && !display_is(w, h); again++) {
       std::cout << "window manager missed the switch; pressing the keys again (" << again << ")\n";
-      press(undo);
-      press(key);
+      press_and_release_before_tick(undo);
+      press_and_release_before_tick(key);
     }
     al_flip_display();
   }
 
-  Settings settings;
   FakeJoysticks joysticks;
-  std::unique_ptr<Mount> data;
+  Settings settings;
   std::unique_ptr<Application> app;
+
+ private:
+  std::vector<std::unique_ptr<Mount>> mounts;
 };
 
 }  // namespace testsupport

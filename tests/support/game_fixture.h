@@ -9,9 +9,9 @@
 
 #include "game/game.h"
 #include "media/resources.h"
-#include "play_input.h"
-#include "rgba_checks.h"
 #include "support/allegro_env.h"
+#include "support/colours.h"
+#include "support/play_input.h"
 
 namespace testsupport {
 
@@ -52,10 +52,11 @@ class GameFixture : public ::testing::Test {
   Rgba at(int x, int y) { return pixel(picture, x, y); }
 
   // Colours of the picture's background.
-  static constexpr Rgba kCyan{0, 255, 255, 255};
-  static constexpr Rgba kBlue{0, 0, 255, 255};
-  // The translucent white band (alpha 63) blended over them. The picture's
-  // alpha is blended too: 63 * 63 / 255 + 255 * 192 / 255 = 208.
+  static constexpr Rgba kCyan = testsupport::kCyan;
+  static constexpr Rgba kBlue = testsupport::kBlue;
+  // The translucent white band (alpha 63) blended over them. This picture's
+  // alpha is blended too, unlike the screen's: 63 * 63 / 255 + 255 * 192 /
+  // 255 = 208.
   static constexpr Rgba kBandOverCyan{63, 255, 255, 208};
   static constexpr Rgba kBandOverBlue{63, 63, 255, 208};
 
