@@ -2,6 +2,7 @@
 // once: its shutdown (the event loop's end, the library's display, audio and
 // threads) never hangs.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -25,9 +26,15 @@ constexpr long kExitLimitMs = 2000;
 
 TEST(GameExit, FiveHundredClosesInARowEachEndTheGameWithinTwoSeconds) {
   const long runs = env_number("WIPGAME_CLOSE_RUNS", 500);
+  // The optimised game, as players have it: the library's shutdown is the same
+  // in every build, and a sanitizer build's exit is slower on its own, by
+  // seconds on a loaded machine.
+  const std::string game = WIPGAME_OPTIMISED_BINARY;
+  ASSERT_EQ(access(game.c_str(), X_OK), 0) << game << " is missing: build it with cmake --preset release && "
+                                           << "cmake --build --preset release --target wipgame";
   testsupport::TempDir out;
   const std::string cmd = shell_quoted(std::string(WIPGAME_SOURCE_DIR) + "/tests/app/close_repeatedly.sh") + " " +
-                          shell_quoted(WIPGAME_BINARY) + " " + shell_quoted(WIPGAME_SOURCE_DIR) + " " +
+                          shell_quoted(game) + " " + shell_quoted(WIPGAME_SOURCE_DIR) + " " +
                           shell_quoted(out.path()) + " " + std::to_string(runs) + " " + std::to_string(kExitLimitMs);
   ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
 

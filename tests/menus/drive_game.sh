@@ -7,6 +7,8 @@
 #   key NAME    holds the key for a tenth of a second, long enough to span a
 #               tick, since a push button activates only on a key that is down
 #   wait SECS   lets the game run
+#   size W H    waits (up to 30 seconds) until the window is W by H: the
+#               window manager's full-screen switch takes its own time
 #   shot NAME   saves the window as OUTDIR/NAME.png
 #   close       asks the window manager to close the window
 # OUTDIR receives stdout, stderr and rc (the exit code, or "timeout" when the
@@ -42,6 +44,13 @@ exec "$root/scripts/with-display.sh" bash -c '
       case $1 in
         key) xdotool keydown "$2"; sleep 0.1; xdotool keyup "$2"; shift 2 ;;
         wait) sleep "$2"; shift 2 ;;
+        size)
+          for _ in $(seq 300); do
+            geometry=$(xdotool getwindowgeometry --shell "$win" 2>/dev/null || true)
+            case $geometry in *"WIDTH=$2"*"HEIGHT=$3"*) break ;; esac
+            sleep 0.1
+          done
+          shift 3 ;;
         shot) timeout 20 import -window "$win" "$out/$2.png" 2>/dev/null || true; shift 2 ;;
         close) wmctrl -c "Tarnwick'"'"'s WIP Game Title" || true; shift ;;
         *) echo "drive_game: unknown step $1" >&2; shift ;;

@@ -143,9 +143,10 @@ TEST_P(WipgameColours, TranslucentAreasShowTheColoursTheirDrawingMakes) {
   const int scale = mode.full ? 3 : 1;
   std::vector<std::string> steps;
   if (mode.full) {
-    steps = {"key", "F4", "wait", "2", "shot", "play"};
+    steps = {"key", "F4", "size", "1920", "1080", "wait", "1", "shot", "play"};
   } else {
-    steps = {"shot", "play", "key", "F4", "wait", "2", "shot", "play_full", "key", "F3", "wait", "2", "shot", "play_again"};
+    steps = {"shot", "play",       "key",  "F4", "size", "1920", "1080", "wait", "1",  "shot", "play_full",
+             "key",  "F3",         "size", "640", "360", "wait", "1",   "shot", "play_again"};
   }
   steps.insert(steps.end(), kScreens.begin(), kScreens.end());
   testsupport::Drive d;
