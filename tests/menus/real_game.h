@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,13 @@ class Shot {
   int width() const { return al_get_bitmap_width(bmp.get()); }
   int height() const { return al_get_bitmap_height(bmp.get()); }
   Rgba at(int x, int y) const { return pixel(bmp.get(), x, y); }
+  // How many pixels of the box [x0, x1) x [y0, y1) keep says yes to.
+  int count(int x0, int y0, int x1, int y1, const std::function<bool(const Rgba&)>& keep) const {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) n += keep(at(x, y));
+    return n;
+  }
 
  private:
   Bitmap bmp;

@@ -12,59 +12,16 @@
 #include <string>
 #include <vector>
 
+#include "menus/real_game.h"
 #include "support/allegro_env.h"
 
 namespace {
 
+using testsupport::Drive;
+using testsupport::drive;
 using testsupport::read_file;
+using testsupport::Shot;
 using testsupport::shell_quoted;
-
-struct Drive {
-  testsupport::TempDir out;
-  std::string stdout_text, stderr_text, rc;
-  std::string shot(const std::string& name) const { return out.path() + "/" + name + ".png"; }
-};
-
-// Runs the game from the repository root through the steps of drive_game.sh.
-void drive(Drive& d, const std::vector<std::string>& steps) {
-  std::string cmd = shell_quoted(std::string(WIPGAME_SOURCE_DIR) + "/tests/menus/drive_game.sh") + " " +
-                    shell_quoted(WIPGAME_BINARY) + " " + shell_quoted(WIPGAME_SOURCE_DIR) + " " +
-                    shell_quoted(d.out.path());
-  for (const std::string& s : steps) cmd += " " + shell_quoted(s);
-  EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
-  d.stdout_text = read_file(d.out.path() + "/stdout");
-  d.stderr_text = read_file(d.out.path() + "/stderr");
-  d.rc = read_file(d.out.path() + "/rc");
-}
-
-// A screenshot, loaded from the real file system (the test's own file access
-// goes through PhysFS).
-class Shot {
- public:
-  explicit Shot(const std::string& path) {
-    const ALLEGRO_FILE_INTERFACE* prev = al_get_new_file_interface();
-    al_set_standard_file_interface();
-    al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
-    bmp = al_load_bitmap(path.c_str());
-    al_set_new_bitmap_flags(ALLEGRO_VIDEO_BITMAP);
-    al_set_new_file_interface(prev);
-  }
-  ~Shot() { al_destroy_bitmap(bmp); }
-  Shot(const Shot&) = delete;
-  Shot& operator=(const Shot&) = delete;
-  bool loaded() const { return bmp != nullptr; }
-  int width() const { return al_get_bitmap_width(bmp); }
-  testsupport::Rgba at(int x, int y) const { return testsupport::pixel(bmp, x, y); }
-  int count(int x0, int y0, int x1, int y1, const std::function<bool(const testsupport::Rgba&)>& keep) const {
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) n += keep(at(x, y));
-    return n;
-  }
-
- private:
-  ALLEGRO_BITMAP* bmp = nullptr;
-};
 
 bool reddish(const testsupport::Rgba& c) { return c.r > c.g + 40 && c.r > c.b + 20; }
 bool bluish(const testsupport::Rgba& c) { return c.b > c.r + 40 && c.b > c.g + 20; }

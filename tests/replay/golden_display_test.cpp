@@ -8,7 +8,6 @@
 // here, with the first line that differs. scripts/make-goldens.sh writes
 // the recordings into the repository instead (WIPGAME_MAKE_GOLDENS=1).
 #include <cstdlib>
-#include <deque>
 #include <sstream>
 
 #include "app/options.h"
@@ -184,36 +183,6 @@ struct Golden {
 };
 const Golden kGoldens[] = {{"play_editor", play_and_editor}, {"pad_menus", pad_and_menus}};
 
-// Live input from a list of steps, recorded as `wipgame --record` records,
-// under the game's own version.
-class StepsFeed : public replay::LiveFeed {
- public:
-  StepsFeed(std::unique_ptr<replay::Writer> out, Steps steps, FakeJoysticks& pads)
-      : LiveFeed(nullptr, std::move(out), version_number(), 640, 360, false), steps(std::move(steps)), pads(pads) {}
-  bool next(ALLEGRO_EVENT& ev) override {
-    if (queued.empty()) {
-      if (given >= steps.ticks()) return false;
-      given++;
-      std::vector<ALLEGRO_EVENT> events;
-      steps(given, events, pads);
-      queued.assign(events.begin(), events.end());
-      ALLEGRO_EVENT t = timer_event();
-      t.timer.count = given;
-      queued.push_back(t);
-    }
-    ev = queued.front();
-    queued.pop_front();
-    return true;
-  }
-  bool show_frame() override { return true; }
-
- private:
-  Steps steps;
-  FakeJoysticks& pads;
-  int given = 0;
-  std::deque<ALLEGRO_EVENT> queued;
-};
-
 std::string record(const Golden& g, const std::string& path) {
   al_set_display_flag(test_display(), ALLEGRO_FULLSCREEN_WINDOW, false);
   al_set_target_backbuffer(test_display());
@@ -227,7 +196,10 @@ std::string record(const Golden& g, const std::string& path) {
   auto out = std::make_unique<replay::Writer>();
   std::string error;
   EXPECT_TRUE(out->open(path, error)) << error;
-  StepsFeed feed(std::move(out), Steps(g.steps()), pads);
+  // Recorded as `wipgame --record` records, under the game's own version.
+  Steps steps(g.steps());
+  const int ticks = steps.ticks();
+  ScriptedFeed feed(std::move(out), ticks, std::move(steps), pads, true, version_number());
   Settings settings;
   Assets assets{test_display(), queue, nullptr, &settings};
   testing::internal::CaptureStdout();

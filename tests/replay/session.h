@@ -27,8 +27,10 @@ using Script = std::function<void(int tick, std::vector<ALLEGRO_EVENT>& events, 
 // recorder records; frames drawn every tick or never.
 class ScriptedFeed : public replay::LiveFeed {
  public:
-  ScriptedFeed(std::unique_ptr<replay::Writer> out, int ticks, Script script, FakeJoysticks& pads, bool draw)
-      : LiveFeed(nullptr, std::move(out), "test", 640, 360, false),
+  // version is the game version the recording names.
+  ScriptedFeed(std::unique_ptr<replay::Writer> out, int ticks, Script script, FakeJoysticks& pads, bool draw,
+               const std::string& version = "test")
+      : LiveFeed(nullptr, std::move(out), version, 640, 360, false),
         ticks(ticks),
         script(std::move(script)),
         pads(pads),
