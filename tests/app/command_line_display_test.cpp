@@ -94,7 +94,7 @@ TEST(CommandLine, StartedFromAnotherFolderTheGameShowsItsOwnMenuArt) {
 TEST(CommandLine, DatadirOptionTakesTheArtFromThere) {
   testsupport::TempDir game, out;
   // The tile's negative tells this folder's art from the shipped one.
-  gametest::Bitmap tile = gametest::load_shot(kSource + "/data/gfx/menu/web.bmp");
+  testsupport::Bitmap tile = testsupport::load_picture_file(kSource + "/data/gfx/menu/web.bmp");
   ASSERT_TRUE(tile);
   ALLEGRO_BITMAP* target = al_get_target_bitmap();
   al_set_target_bitmap(tile.get());

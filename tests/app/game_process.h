@@ -64,23 +64,18 @@ inline Finished run_without_display(const std::string& workdir, const std::vecto
   return Finished{read_file(d + "/stdout"), read_file(d + "/stderr"), WIFEXITED(status) ? WEXITSTATUS(status) : -1};
 }
 
-// Names the screenshot tests used before the picture loader moved to
-// support/pictures.h; kept while those tests move over.
-using testsupport::Bitmap;
-inline Bitmap load_shot(const std::string& path) { return testsupport::load_picture_file(path); }
-
 // True when the shots name_0.png, name_1.png, ... in dir include one whose
 // top left 32x32 pixels, which no menu widget covers, are those of the tile
 // file over black: the menu background drawn from that picture and not from a
 // placeholder.
 inline bool shows_menu_tile(const std::string& dir, const std::string& name, const std::string& tile_file) {
-  Bitmap tile = testsupport::load_picture_file(tile_file);
+  testsupport::Bitmap tile = testsupport::load_picture_file(tile_file);
   if (!tile) {
     ADD_FAILURE() << "cannot read " << tile_file;
     return false;
   }
   for (int i = 0;; i++) {
-    Bitmap shot = testsupport::load_picture_file(dir + "/" + name + "_" + std::to_string(i) + ".png");
+    testsupport::Bitmap shot = testsupport::load_picture_file(dir + "/" + name + "_" + std::to_string(i) + ".png");
     if (!shot) return false;
     int same = 0;
     for (int y = 0; y < 32; y++)

@@ -94,7 +94,7 @@ TEST_F(Installed, IconsArePicturesOfTheirSizeWithTheWebInside) {
   for (int size : {48, 64, 128, 256}) {
     const std::string s = std::to_string(size);
     const std::string file = prefix() + "/share/icons/hicolor/" + s + "x" + s + "/apps/wipgame.png";
-    gametest::Bitmap icon = gametest::load_shot(file);
+    testsupport::Bitmap icon = testsupport::load_picture_file(file);
     ASSERT_TRUE(icon) << file;
     EXPECT_EQ(al_get_bitmap_width(icon.get()), size) << file;
     EXPECT_EQ(al_get_bitmap_height(icon.get()), size) << file;

@@ -12,8 +12,8 @@
 #include "app/game_process.h"
 #include "support/allegro_env.h"
 
-using gametest::Bitmap;
-using gametest::load_shot;
+using testsupport::Bitmap;
+using testsupport::load_picture_file;
 using testsupport::read_file;
 using testsupport::shell_quoted;
 using testsupport::TempDir;
@@ -92,7 +92,7 @@ TEST(RunJumpReplay, RunsRightJumpsAndGoesFullScreenAtScaleThree) {
   Outline idle, furthest, highest;
   int standing = 0, seen = 0;
   for (int t = 2; t <= last; t += 2) {
-    Bitmap shot = load_shot(frames.path() + tick_name(t));
+    Bitmap shot = load_picture_file(frames.path() + tick_name(t));
     ASSERT_TRUE(shot) << "no frame for tick " << t;
     ASSERT_EQ(al_get_bitmap_width(shot.get()), 640);
     const Outline o = outline_in(shot.get());

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "app/options.h"
-#include "app/session_fixture.h"
+#include "support/app_fixture.h"
 #include "game/game.h"
 #include "game/gamesHandler.h"
 #include "gui/particles.h"
@@ -308,7 +308,7 @@ std::string screen_of(Application& app) {
   }
 }
 
-class Soak : public AppSession {
+class Soak : public testsupport::AppFixture {
  protected:
   ~Soak() override {
     // Leave the shared test display as the next test expects it.
@@ -392,7 +392,7 @@ class Soak : public AppSession {
           return sum;
         }
       } else if (player.draw_now()) {
-        frame();
+        show_frame();
         sum.frames++;
       }
       sum.seconds[screen] += std::chrono::duration<double>(std::chrono::steady_clock::now() - tick_start).count();

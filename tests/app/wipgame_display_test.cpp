@@ -17,9 +17,9 @@
 
 namespace {
 
-using gametest::Bitmap;
+using testsupport::Bitmap;
 using gametest::GameRun;
-using gametest::load_shot;
+using testsupport::load_picture_file;
 using gametest::play;
 using testsupport::read_file;
 using testsupport::shell_quoted;
@@ -46,7 +46,7 @@ TEST(Wipgame, OpensItsWindowSilentlyWithTheShippedFoldersAndEndsCleanlyWhenClose
 std::vector<Bitmap> series(const std::string& dir, const std::string& name) {
   std::vector<Bitmap> shots;
   for (int i = 0;; i++) {
-    Bitmap shot = load_shot(dir + "/" + name + "_" + std::to_string(i) + ".png");
+    Bitmap shot = load_picture_file(dir + "/" + name + "_" + std::to_string(i) + ".png");
     if (!shot) return shots;
     shots.push_back(std::move(shot));
   }
