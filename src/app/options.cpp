@@ -33,7 +33,7 @@ bool whole_number(const char* text, int lo, int hi, int& out) {
 // One option: its names, the name of its argument in --help (null when it
 // takes none), its line of help, and what it does to the outcome. apply
 // returns what is wrong with the argument, or an empty string.
-struct OptionSpec {
+struct OptionRow {
   const char* long_name;
   char short_name;  // 0: long form only
   const char* argument;
@@ -43,7 +43,7 @@ struct OptionSpec {
 
 // Every option, in --help order. A new option is one row here (and a field in
 // Options when it carries a value); getopt_long's tables and --help follow.
-const OptionSpec kOptions[] = {
+const OptionRow kOptions[] = {
     {"help", 'h', nullptr, "show this help and exit",
      [](CommandLine& line, const char*) {
        line.finished = true;
@@ -123,7 +123,7 @@ const int kOptionCount = sizeof(kOptions) / sizeof(kOptions[0]);
 // past every character for options with a long name only.
 int value_of(int i) { return kOptions[i].short_name ? kOptions[i].short_name : 256 + i; }
 
-const OptionSpec* option_with_value(int value) {
+const OptionRow* option_with_value(int value) {
   for (int i = 0; i < kOptionCount; i++)
     if (value_of(i) == value) return &kOptions[i];
   return nullptr;
@@ -131,7 +131,7 @@ const OptionSpec* option_with_value(int value) {
 
 // How an option was written on the command line, for messages: "--name" when
 // the word began with "--", otherwise "-c".
-std::string as_written(const OptionSpec& o, const char* word) {
+std::string as_written(const OptionRow& o, const char* word) {
   if ((word && std::strncmp(word, "--", 2) == 0) || !o.short_name) return std::string("--") + o.long_name;
   return std::string("-") + o.short_name;
 }
@@ -143,10 +143,10 @@ std::string long_word_name(const char* word) {
 }
 
 // The long options that "--prefix" abbreviates; an exact name stands alone.
-std::vector<const OptionSpec*> abbreviated(const std::string& word) {
+std::vector<const OptionRow*> abbreviated(const std::string& word) {
   const std::string prefix = word.substr(2);
-  std::vector<const OptionSpec*> found;
-  for (const OptionSpec& o : kOptions) {
+  std::vector<const OptionRow*> found;
+  for (const OptionRow& o : kOptions) {
     if (prefix == o.long_name) return {&o};
     if (!prefix.empty() && std::strncmp(o.long_name, prefix.c_str(), prefix.size()) == 0) found.push_back(&o);
   }
@@ -172,7 +172,7 @@ std::string usage_text() {
                      " [OPTION]...\n"
                      "Tarnwick's WIP Game Title: an endless side-scrolling platformer.\n"
                      "\n";
-  for (const OptionSpec& o : kOptions) {
+  for (const OptionRow& o : kOptions) {
     std::string names = o.short_name ? std::string("  -") + o.short_name + ", " : std::string("      ");
     names += std::string("--") + o.long_name;
     if (o.argument) names += std::string(" ") + o.argument;
@@ -195,7 +195,7 @@ std::string usage_text() {
 
 std::vector<std::string> long_option_names() {
   std::vector<std::string> names;
-  for (const OptionSpec& o : kOptions) names.push_back(o.long_name);
+  for (const OptionRow& o : kOptions) names.push_back(o.long_name);
   return names;
 }
 
@@ -208,7 +208,7 @@ CommandLine parse_command_line(int argc, char* const argv[]) {
   std::string shorts = ":";  // ':' first: a missing argument is told apart
   std::vector<option> longs;
   for (int i = 0; i < kOptionCount; i++) {
-    const OptionSpec& o = kOptions[i];
+    const OptionRow& o = kOptions[i];
     longs.push_back(option{o.long_name, o.argument ? required_argument : no_argument, nullptr, value_of(i)});
     if (o.short_name) {
       shorts += o.short_name;
@@ -228,24 +228,24 @@ CommandLine parse_command_line(int argc, char* const argv[]) {
     const char* word = optind > 0 && optind <= argc ? words[optind - 1] : nullptr;
     if (optarg && optarg == word && optind > 1) word = words[optind - 2];
     if (value == ':') {
-      const OptionSpec* o = option_with_value(optopt);
+      const OptionRow* o = option_with_value(optopt);
       return failed(line, "option '" + (o ? as_written(*o, word) : long_word_name(word)) + "' needs an argument");
     }
     if (value == '?') {
-      const OptionSpec* o = optopt ? option_with_value(optopt) : nullptr;
+      const OptionRow* o = optopt ? option_with_value(optopt) : nullptr;
       // A known option can only be refused for the "=value" it does not take.
       if (o) return failed(line, "option '--" + std::string(o->long_name) + "' takes no argument");
       if (optopt) return failed(line, std::string("unknown option '-") + static_cast<char>(optopt) + "'");
       const std::string name = long_word_name(word);
-      std::vector<const OptionSpec*> matches = abbreviated(name);
+      std::vector<const OptionRow*> matches = abbreviated(name);
       if (matches.size() > 1) {
         std::string list;
-        for (const OptionSpec* m : matches) list += std::string(list.empty() ? "" : ", ") + "--" + m->long_name;
+        for (const OptionRow* m : matches) list += std::string(list.empty() ? "" : ", ") + "--" + m->long_name;
         return failed(line, "option '" + name + "' is ambiguous: " + list);
       }
       return failed(line, "unknown option '" + name + "'");
     }
-    const OptionSpec* o = option_with_value(value);
+    const OptionRow* o = option_with_value(value);
     const std::string problem = o->apply(line, optarg);
     if (!problem.empty()) return failed(line, "option '" + as_written(*o, word) + "': " + problem);
     if (line.finished) return line;

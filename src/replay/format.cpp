@@ -96,13 +96,13 @@ std::vector<std::string> split(const std::string& line) {
   return tokens;
 }
 
-struct EventSpec {
+struct EventForm {
   const char* word;
   EventKind kind;
   int args;
 };
 
-const EventSpec kEvents[] = {
+const EventForm kEvents[] = {
     {"kd", EventKind::KeyDown, 1},   {"ku", EventKind::KeyUp, 1},      {"kc", EventKind::KeyChar, 4},
     {"ma", EventKind::MouseAxes, 8}, {"md", EventKind::MouseDown, 3},  {"mu", EventKind::MouseUp, 3},
     {"ja", EventKind::JoyAxis, 4},   {"jd", EventKind::JoyDown, 2},    {"ju", EventKind::JoyUp, 2},
@@ -111,8 +111,8 @@ const EventSpec kEvents[] = {
     {"size", EventKind::Size, 2},
 };
 
-const EventSpec* spec_of(EventKind k) {
-  for (const EventSpec& s : kEvents)
+const EventForm* form_of(EventKind k) {
+  for (const EventForm& s : kEvents)
     if (s.kind == k) return &s;
   return nullptr;
 }
@@ -313,20 +313,20 @@ bool Parser::pad_event(long long dev) {
 
 bool Parser::event(const std::vector<std::string>& t, std::size_t& i, Event& e) {
   const std::string& w = t[i];
-  const EventSpec* spec = nullptr;
-  for (const EventSpec& s : kEvents)
-    if (w == s.word) spec = &s;
-  if (!spec) return error("unknown event " + quote(w));
-  if (i + spec->args >= t.size())
-    return error("event '" + std::string(spec->word) + "' needs " + std::to_string(spec->args) + " numbers");
-  e = Event{spec->kind, {0, 0, 0, 0, 0, 0, 0, 0}, 0.0f};
+  const EventForm* form = nullptr;
+  for (const EventForm& s : kEvents)
+    if (w == s.word) form = &s;
+  if (!form) return error("unknown event " + quote(w));
+  if (i + form->args >= t.size())
+    return error("event '" + std::string(form->word) + "' needs " + std::to_string(form->args) + " numbers");
+  e = Event{form->kind, {0, 0, 0, 0, 0, 0, 0, 0}, 0.0f};
   long long v[8] = {0, 0, 0, 0, 0, 0, 0, 0};
   std::size_t a = i + 1;
   auto num = [&](int k, long long lo, long long hi, const char* what) {
     return number_at(t, a + k, lo, hi, what, v[k]);
   };
   bool ok = true;
-  switch (spec->kind) {
+  switch (form->kind) {
     case EventKind::KeyDown:
     case EventKind::KeyUp:
       ok = num(0, 1, ALLEGRO_KEY_MAX - 1, "key code");
@@ -397,7 +397,7 @@ bool Parser::event(const std::vector<std::string>& t, std::size_t& i, Event& e) 
   }
   if (!ok) return false;
   for (int k = 0; k < 8; k++) e.v[k] = static_cast<int>(v[k]);
-  i = a + spec->args;
+  i = a + form->args;
   return true;
 }
 
@@ -547,9 +547,9 @@ std::string encode_text(const std::string& text) {
 }
 
 std::string event_text(const Event& e) {
-  const EventSpec* spec = spec_of(e.kind);
-  std::string s = spec ? spec->word : "?";
-  const int args = spec ? spec->args : 0;
+  const EventForm* form = form_of(e.kind);
+  std::string s = form ? form->word : "?";
+  const int args = form ? form->args : 0;
   for (int k = 0; k < args; k++) {
     if (e.kind == EventKind::JoyAxis && k == 3) {
       // Nine significant digits give back every float exactly.
