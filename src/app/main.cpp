@@ -46,7 +46,7 @@ void suggest_samples(int samples) {
   al_set_new_display_option(ALLEGRO_SAMPLES, samples, ALLEGRO_SUGGEST);
 }
 
-bool init(Assets& assets, bool fullscreen, int samples) {
+bool init(Assets& assets, bool fullscreen, int samples, int adapter) {
   if (!al_init()) return fail("failed to initialize allegro!\n");
   if (!al_install_keyboard()) return fail("failed to initialize the keyboard!\n");
   if (!al_install_joystick()) return fail("failed to initialize the joystick!\n");
@@ -54,6 +54,7 @@ bool init(Assets& assets, bool fullscreen, int samples) {
   if (!al_install_audio()) return fail("failed to initialize audio!\n");
 
   suggest_samples(samples);
+  al_set_new_display_adapter(adapter);
   assets.settings = new Settings();
   assets.settings->set_fullscreen(fullscreen);
   if (assets.settings->get_fullscreen()) al_set_new_display_flags(ALLEGRO_FULLSCREEN_WINDOW);
@@ -79,13 +80,15 @@ bool init(Assets& assets, bool fullscreen, int samples) {
 bool setup(Assets& assets, const std::string& datadir) {
   if (PHYSFS_init(nullptr)) {
     al_set_physfs_file_interface();
+  } else {
+    say("failed initializing");
+  }
+  if (PHYSFS_isInit() && !datadir.empty()) {
     // Appended in this order, so resources are looked up in data first, then
     // in lvl. (PHYSFS_mount at the root is what the deprecated
     // PHYSFS_addToSearchPath does.)
     if (!PHYSFS_mount((datadir + "/data").c_str(), nullptr, 1)) say("failed adding search path");
     if (!PHYSFS_mount((datadir + "/lvl").c_str(), nullptr, 1)) say("failed adding search path2");
-  } else {
-    say("failed initializing");
   }
 
   al_register_event_source(assets.queue, al_get_display_event_source(assets.display));

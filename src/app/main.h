@@ -25,12 +25,16 @@ struct Assets {
 // suggestion: a driver that cannot do it gives a display without.
 void suggest_samples(int samples);
 // Starts the library and creates display, timer, queue and settings, the
-// window in full-screen-window mode when fullscreen is true and with the
-// samples per pixel suggest_samples asks for; on failure writes one line to
-// stderr, releases what it made and returns false.
-bool init(Assets& assets, bool fullscreen = false, int samples = kDefaultSamples);
-// File system (data, then lvl, from the folder datadir), event sources, audio
-// channels, blender, first frame, timer start.
+// window in full-screen-window mode when fullscreen is true, with the samples
+// per pixel suggest_samples asks for, on the given display adapter (by
+// default the one Allegro picks, which is where the player is looking); on
+// failure writes one line to stderr, releases what it made and returns false.
+// The game, its tests and its benchmark all start the library here.
+bool init(Assets& assets, bool fullscreen = false, int samples = kDefaultSamples,
+          int adapter = ALLEGRO_DEFAULT_DISPLAY_ADAPTER);
+// File system (data, then lvl, from the folder datadir; an empty datadir
+// mounts nothing, for callers that mount folders of their own), event
+// sources, audio channels, blender, first frame, timer start.
 bool setup(Assets& assets, const std::string& datadir = ".");
 // Runs the one Application on live events until it is done.
 bool run(Assets& assets);

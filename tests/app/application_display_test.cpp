@@ -6,6 +6,7 @@
 #include "app/configure.h"
 #include "support/allegro_env.h"
 #include "support/events.h"
+#include "support/traits.h"
 
 namespace {
 
@@ -189,7 +190,7 @@ TEST_F(ApplicationTest, SetMenuAsksForTheMenuAndStopsARunningWipe) {
   }
 }
 
-TEST_F(ApplicationTest, FullScreenSwitchScalesByThreeAndBack) {
+TEST_F_WITH(testsupport::kWindowManager, ApplicationTest, FullScreenSwitchScalesByThreeAndBack) {
   switch_window(true);
   EXPECT_EQ(al_get_display_width(testsupport::test_display()), 1920);
   EXPECT_EQ(al_get_display_height(testsupport::test_display()), 1080);
@@ -220,7 +221,7 @@ TEST_F(ApplicationTest, FullScreenSwitchScalesByThreeAndBack) {
   EXPECT_TRUE(white_near(backbuffer(), 1, 358));
 }
 
-TEST_F(ApplicationTest, ResizeChangesTheWindowAndStartsAFreshWhitePicture) {
+TEST_F_WITH(testsupport::kWindowManager, ApplicationTest, ResizeChangesTheWindowAndStartsAFreshWhitePicture) {
   app->set_app_state(STATE_QUIT, false);
   app->draw();
   app->resize(320, 180);

@@ -12,6 +12,7 @@
 #include "media/resources.h"
 #include "support/app_fixture.h"
 #include "support/control_state.h"
+#include "support/traits.h"
 
 using testsupport::Rgba;
 using testsupport::state;
@@ -244,7 +245,7 @@ TEST_F(JoystickMessage, IsDrawnLastOverThePictureInEveryState) {
   }
 }
 
-TEST_F(JoystickMessage, InFullScreenItIsScaledWithTheDisplayButNotMovedByTheMargins) {
+TEST_F_WITH(testsupport::kWindowManager, JoystickMessage, InFullScreenItIsScaledWithTheDisplayButNotMovedByTheMargins) {
   // A logical screen that leaves margins on 1920x1080: scale 2, offsets (21, 12).
   settings.set_screensize(918, 516);
   start();
@@ -272,7 +273,7 @@ TEST_F(JoystickMessage, InFullScreenItIsScaledWithTheDisplayButNotMovedByTheMarg
   EXPECT_NEAR(green.last, 2 * (4 + w), 8) << "twice as wide as in the window";
 }
 
-TEST_F(AppInput, MousePositionsAreMappedThroughTheScaleAndTheMarginsOntoThePicture) {
+TEST_F_WITH(testsupport::kWindowManager, AppInput, MousePositionsAreMappedThroughTheScaleAndTheMarginsOntoThePicture) {
   // A logical screen that leaves margins on 1920x1080: scale 2, offsets (21, 12),
   // as a 640x360 screen has on a 1366x768 display.
   settings.set_screensize(918, 516);
@@ -309,7 +310,7 @@ TEST_F(AppInput, MousePositionsAreMappedThroughTheScaleAndTheMarginsOntoThePictu
   EXPECT_EQ(testsupport::pixel(backbuffer(), 1877, 1056), black);
 }
 
-TEST_F(AppInput, F4AndF3SwitchFullScreenInEveryStateAndRecordItInTheSettings) {
+TEST_F_WITH(testsupport::kWindowManager, AppInput, F4AndF3SwitchFullScreenInEveryStateAndRecordItInTheSettings) {
   start();
   struct Case {
     const char* state;

@@ -21,6 +21,7 @@
 #include "menus/OptionsKeyboardMenu.h"
 #include "menus/mainMenu.h"
 #include "support/memory_use.h"
+#include "support/traits.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ class LongSession : public testsupport::AppFixture, public ::testing::WithParamI
   testsupport::TempDir empty_data, empty_lvl;
 };
 
-TEST_P(LongSession, AThousandChangesBetweenTheMainAndTheKeyboardMenu) {
+TEST_P_WITH(testsupport::kLong, LongSession, AThousandChangesBetweenTheMainAndTheKeyboardMenu) {
   start_playing();
   press_key_for_one_tick_undrawn(ALLEGRO_KEY_TAB);
   ASSERT_NE(main_menu(), nullptr);
@@ -96,7 +97,7 @@ TEST_P(LongSession, AThousandChangesBetweenTheMainAndTheKeyboardMenu) {
   });
 }
 
-TEST_P(LongSession, AThousandDialogsOpenedAndClosed) {
+TEST_P_WITH(testsupport::kLong, LongSession, AThousandDialogsOpenedAndClosed) {
   start_playing();
   // The quit question of play, answered with the quit key.
   expect_no_growth("500 quit dialogs", 500, [&](int) {
@@ -125,7 +126,7 @@ TEST_P(LongSession, AThousandDialogsOpenedAndClosed) {
   });
 }
 
-TEST_P(LongSession, AThousandNewGames) {
+TEST_P_WITH(testsupport::kLong, LongSession, AThousandNewGames) {
   start_playing();
   press_key_for_one_tick_undrawn(ALLEGRO_KEY_TAB);
   ASSERT_NE(main_menu(), nullptr);
@@ -151,7 +152,7 @@ class Endurance : public testsupport::AppFixture {};
 
 // The player runs one way and then the other, jumps every few seconds and
 // now and then stops to edit: add blocks and move the player with the mouse.
-TEST_F(Endurance, LongPlayRunningJumpingAndEditingStaysWithinItsMemory) {
+TEST_F_WITH(testsupport::kLong, Endurance, LongPlayRunningJumpingAndEditingStaysWithinItsMemory) {
   const long total = env_number("WIPGAME_PLAY_TICKS", 21600);
   std::printf("endurance: %ld ticks of play (WIPGAME_PLAY_TICKS)\n", total);
   std::srand(7);

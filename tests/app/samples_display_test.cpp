@@ -29,6 +29,7 @@
 #include "support/events.h"
 #include "support/fake_joysticks.h"
 #include "support/pictures.h"
+#include "support/traits.h"
 
 namespace {
 
@@ -258,7 +259,7 @@ void save(const Shot& s, const std::string& prefix) {
 // play is the one thing drawn straight onto the display, and there its
 // outline and the glow of its focused button do come out a little
 // differently; nothing outside its box may.
-TEST(Samples, EveryScreenShowsTheSamePixelsWithFourSamplesAndWithNoneButTheQuitDialog) {
+TEST_WITH(testsupport::kWindowManager, Samples, EveryScreenShowsTheSamePixelsWithFourSamplesAndWithNoneButTheQuitDialog) {
   testsupport::Mount data(testsupport::shipped_data_dir());
   // One display at a time: each tour's Application loads its resources
   // afresh on its own display and gives them back before the next.

@@ -14,6 +14,7 @@
 #include "menus/mainMenu.h"
 #include "support/app_fixture.h"
 #include "support/pictures.h"
+#include "support/traits.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ class ScreenColours : public testsupport::AppFixture {
   MainMenu* main_menu() { return dynamic_cast<MainMenu*>(app->get_menu()); }
 };
 
-TEST_F(ScreenColours, TheBandShowsAsDrawnInAWindowAtFullScreenAndBackInTheWindow) {
+TEST_F_WITH(testsupport::kWindowManager, ScreenColours, TheBandShowsAsDrawnInAWindowAtFullScreenAndBackInTheWindow) {
   start();
   tick_and_draw(30);
   ASSERT_EQ(app->get_state(), STATE_GAME);
@@ -85,7 +86,7 @@ TEST_F(ScreenColours, TheBandShowsAsDrawnInAWindowAtFullScreenAndBackInTheWindow
 // The screens with translucent areas, each reached the way a player reaches
 // it: the picture as the game's blender draws it, and the screen showing
 // exactly that picture.
-TEST_F(ScreenColours, MenusDialogsAndCaptureFieldsShowThePicturesColours) {
+TEST_F_WITH(testsupport::kWindowManager, ScreenColours, MenusDialogsAndCaptureFieldsShowThePicturesColours) {
   start();
   tick_and_draw(30);
   struct Screen {
@@ -132,7 +133,7 @@ TEST_F(ScreenColours, MenusDialogsAndCaptureFieldsShowThePicturesColours) {
   }
 }
 
-TEST_F(ScreenColours, TheHelpAndQuitDialogsBodiesShowTheirDrawnGreen) {
+TEST_F_WITH(testsupport::kWindowManager, ScreenColours, TheHelpAndQuitDialogsBodiesShowTheirDrawnGreen) {
   start();
   tick_and_draw(30);
   const Rgba body = over(kDialogBody, kWhite);
@@ -157,7 +158,7 @@ TEST_F(ScreenColours, TheHelpAndQuitDialogsBodiesShowTheirDrawnGreen) {
 // Half-way through the opening wipe (from the white start picture to play),
 // each row on screen is the mix of the wipe: f / 255 of the new picture over
 // (255 - f) / 255 of the old one, f falling down the screen.
-TEST_F(ScreenColours, AWipeHalfWayShowsItsMixOfTheTwoPicturesOnScreen) {
+TEST_F_WITH(testsupport::kWindowManager, ScreenColours, AWipeHalfWayShowsItsMixOfTheTwoPicturesOnScreen) {
   for (bool full : {false, true}) {
     SCOPED_TRACE(full ? "full screen" : "window");
     start();

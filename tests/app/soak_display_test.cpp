@@ -28,6 +28,7 @@
 #include "menus/mainMenu.h"
 #include "replay/feed.h"
 #include "support/allegro_env.h"
+#include "support/traits.h"
 
 namespace {
 
@@ -403,7 +404,7 @@ class Soak : public testsupport::AppFixture {
   }
 };
 
-TEST_F(Soak, RandomInputNeitherCrashesTheGameNorLeavesAnythingBehind) {
+TEST_F_WITH(testsupport::kWindowManager | testsupport::kLong, Soak, RandomInputNeitherCrashesTheGameNorLeavesAnythingBehind) {
   const long ticks = env_number("WIPGAME_SOAK_TICKS", 20000);
   const unsigned seed = static_cast<unsigned>(env_number("WIPGAME_SOAK_SEED", 1));
   std::printf("soak: %ld ticks, seed %u (replay: WIPGAME_SOAK_SEED=%u WIPGAME_SOAK_TICKS=%ld)\n", ticks, seed,
@@ -450,7 +451,7 @@ namespace {
 // of the Application) leaves that run recorded, ended where it failed; the
 // real game replays it to the very state it failed in: the last digest,
 // taken at the failing tick, matches.
-TEST_F(Soak, AFailedRunIsRecordedAndItsReplayReachesTheStateItFailedIn) {
+TEST_F_WITH(testsupport::kWindowManager | testsupport::kLong, Soak, AFailedRunIsRecordedAndItsReplayReachesTheStateItFailedIn) {
   std::srand(1);
   mount(testsupport::shipped_data_dir());
   testsupport::TempDir work, out;

@@ -6,6 +6,8 @@
 #include "menu_fixture.h"
 #include "menus/OptionsGraphicsMenu.h"
 
+#include "support/traits.h"
+
 using GraphicsMenuTest = MenuTest;
 
 TEST_F(GraphicsMenuTest, ButtonsFollowTheLayoutWithOkFocused) {
@@ -50,7 +52,7 @@ TEST_F(GraphicsMenuTest, NeighboursLeadAroundTheThreeButtons) {
   EXPECT_EQ(app->get_state(), STATE_NEW_GAME);
 }
 
-TEST_F(GraphicsMenuTest, OkAppliesThePendingChoiceWhichStartsAsWindowed) {
+TEST_F_WITH(testsupport::kWindowManager, GraphicsMenuTest, OkAppliesThePendingChoiceWhichStartsAsWindowed) {
   settings.set_fullscreen(true);
   OptionsGraphicsMenu menu(psys.get());
   al_set_target_backbuffer(testsupport::test_display());

@@ -12,6 +12,8 @@
 #include "menus/mainMenu.h"
 #include "media/resources.h"
 
+#include "support/traits.h"
+
 using testsupport::pixel;
 using MainMenuTest = MenuTest;
 
@@ -260,7 +262,7 @@ TEST_F(MainMenuTest, HelpDialogFitsOnTheLogicalScreen) {
   EXPECT_GT(inside.g, 180);
 }
 
-TEST_F(MainMenuTest, FullscreenButtonTwiceRestoresLabelAndMode) {
+TEST_F_WITH(testsupport::kWindowManager, MainMenuTest, FullscreenButtonTwiceRestoresLabelAndMode) {
   MainMenu menu(psys.get(), am);
   al_set_target_backbuffer(testsupport::test_display());
   menu.fun_fullscreen();

@@ -11,6 +11,8 @@
 
 #include "replay/session.h"
 
+#include "support/traits.h"
+
 using namespace testsupport;
 
 namespace {
@@ -108,7 +110,7 @@ class Mutator {
 
 }  // namespace
 
-TEST(ReplayFuzz, EveryMutantOfARealRecordingEndsMatchedMalformedOrDiverged) {
+TEST_WITH(testsupport::kLong, ReplayFuzz, EveryMutantOfARealRecordingEndsMatchedMalformedOrDiverged) {
   const unsigned long seed = env_number("WIPGAME_FUZZ_SEED", 20261215);
   const unsigned long count = env_number("WIPGAME_FUZZ_MUTANTS", 10000);
   std::printf("replay fuzz: seed %lu, %lu mutants\n", seed, count);

@@ -13,6 +13,8 @@
 #include "app/options.h"
 #include "replay/session.h"
 
+#include "support/traits.h"
+
 using namespace testsupport;
 
 namespace {
@@ -226,7 +228,7 @@ std::string first_difference(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-TEST(GoldenRecordings, TheScriptsRecordWhatTheRepositoryHolds) {
+TEST_WITH(testsupport::kWindowManager, GoldenRecordings, TheScriptsRecordWhatTheRepositoryHolds) {
   const char* make = std::getenv("WIPGAME_MAKE_GOLDENS");
   const bool write = make && std::string(make) == "1";
   TempDir dir;

@@ -10,6 +10,8 @@
 
 #include "replay/session.h"
 
+#include "support/traits.h"
+
 using namespace testsupport;
 
 namespace {
@@ -78,7 +80,7 @@ TempDir* Replay::dir = nullptr;
 std::string* Replay::recorded = nullptr;
 int Replay::record_code = -1;
 
-TEST_F(Replay, ARecordedRunReplaysTickForTick) {
+TEST_F_WITH(testsupport::kWindowManager, Replay, ARecordedRunReplaysTickForTick) {
   ASSERT_EQ(record_code, 0);
   const std::vector<std::string> lines = lines_of(*recorded);
   ASSERT_GT(lines.size(), 20u);
@@ -100,7 +102,7 @@ TEST_F(Replay, ARecordedRunReplaysTickForTick) {
 // Drawing must change nothing the game decides with: the particles' rand
 // draws, the joystick message's countdown. The same input with a frame every
 // tick and with none gives the same digests, line for line.
-TEST_F(Replay, FramesDrawnOrSkippedLeaveTheGameUnchanged) {
+TEST_F_WITH(testsupport::kWindowManager, Replay, FramesDrawnOrSkippedLeaveTheGameUnchanged) {
   const Outcome o = session.record(dir->path() + "/undrawn.rec", kSessionTicks, varied_session, false);
   ASSERT_EQ(o.code, 0);
   const std::string undrawn = read_file(dir->path() + "/undrawn.rec");
@@ -110,7 +112,7 @@ TEST_F(Replay, FramesDrawnOrSkippedLeaveTheGameUnchanged) {
   EXPECT_EQ(digests, 10) << "every 60th tick and the last";
 }
 
-TEST_F(Replay, ChangedRecordingsDivergeOrAreCut) {
+TEST_F_WITH(testsupport::kWindowManager, Replay, ChangedRecordingsDivergeOrAreCut) {
   const std::vector<std::string> lines = lines_of(*recorded);
   auto without = [&](const std::function<bool(const std::string&)>& drop) {
     std::vector<std::string> kept;
@@ -165,7 +167,7 @@ TEST_F(Replay, ChangedRecordingsDivergeOrAreCut) {
 
 // Without --fast a replay goes at the game's pace, one tick per timer tick:
 // 120 ticks cannot take less than two seconds.
-TEST_F(Replay, WithoutFastTheTimerSetsThePace) {
+TEST_F_WITH(testsupport::kWindowManager, Replay, WithoutFastTheTimerSetsThePace) {
   const std::string path = dir->path() + "/short.rec";
   ASSERT_EQ(session.record(path, 120, varied_session, false).code, 0);
   EXPECT_NE(read_file(path).find("end 120 stopped"), std::string::npos);
@@ -177,7 +179,7 @@ TEST_F(Replay, WithoutFastTheTimerSetsThePace) {
   EXPECT_GE(seconds, 119.0 / 60.0);
 }
 
-TEST_F(Replay, SavedFramesAreTheSameOnEveryReplay) {
+TEST_F_WITH(testsupport::kWindowManager, Replay, SavedFramesAreTheSameOnEveryReplay) {
   TempDir first, second;
   const std::string path = dir->path() + "/session.rec";
   const Outcome a = session.replay(path, first.path(), 60);

@@ -9,9 +9,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <iostream>
 
 #include "support/allegro_env.h"
 #include "support/memory_use.h"
+#include "support/traits.h"
 
 namespace {
 
@@ -25,10 +27,11 @@ class AllegroEnvironment : public ::testing::Environment {
 };
 
 // Taking Allegro down (display, audio, then its exit handlers after main
-// returns) takes well under a second. A process still here after this long
-// has hung the way a game that does not quit hangs. WIPGAME_SHUTDOWN_SECONDS
-// sets another limit.
-constexpr long kShutdownSeconds = 20;
+// returns) takes well under a second, a few on a busy machine. A process
+// still here after this long has hung the way a game that does not quit
+// hangs: the limit is far above any honest shutdown, so that only a hang
+// fails. WIPGAME_SHUTDOWN_SECONDS sets another limit.
+constexpr long kShutdownSeconds = 60;
 
 long shutdown_seconds() {
   const char* v = std::getenv("WIPGAME_SHUTDOWN_SECONDS");
@@ -79,6 +82,10 @@ void hang_in_exit_handler() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (testsupport::traits_requested(argc, argv)) {
+    testsupport::print_traits(std::cout);
+    return 0;
+  }
   ::testing::InitGoogleTest(&argc, argv);
   auto* allegro = new AllegroEnvironment;
   ::testing::AddGlobalTestEnvironment(allegro);

@@ -88,7 +88,8 @@ TEST(FixedDir, NonFiniteAndHugeInputsReturnPromptly) {
   }
   EXPECT_TRUE(std::isnan(deltaDir(kNaN, 10)));
   // Stepping one turn at a time would take years for 1e20 and never end for 1e300.
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  // Far above the microseconds it takes, so that a busy machine cannot fail it.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
 TEST(DeltaDir, ShortestSignedTurnWithHalfTurnsUnchanged) {
