@@ -98,6 +98,14 @@ void LiveFeed::attach(const GameProbe& probe) {
     plugged.push_back(true);
     describe(id, joy);
   }
+  tell_failure();
+}
+
+void LiveFeed::tell_failure() {
+  if (told || !out || out->ok()) return;
+  told = true;
+  std::fprintf(stderr, "wipgame: --record %s: %s\n", out->path().c_str(), out->why().c_str());
+  std::fflush(stderr);
 }
 
 void LiveFeed::describe(int id, ALLEGRO_JOYSTICK* joy) {
@@ -191,6 +199,7 @@ void LiveFeed::handled(const ALLEGRO_EVENT& ev) {
         out->digest(tick, tick_digest);
         last_digest = tick;
       }
+      tell_failure();
       return;
     }
     case ALLEGRO_EVENT_KEY_DOWN:
@@ -243,6 +252,7 @@ void LiveFeed::handled(const ALLEGRO_EVENT& ev) {
     }
     case ALLEGRO_EVENT_JOYSTICK_CONFIGURATION:
       devices_changed();
+      tell_failure();
       return;
     case ALLEGRO_EVENT_DISPLAY_SWITCH_OUT:
       record(make(EventKind::SwitchOut, {}));
@@ -285,7 +295,8 @@ int LiveFeed::finish() {
     out->end(tick, done);
   }
   out->close();
-  return 0;
+  tell_failure();
+  return out->ok() ? 0 : 4;
 }
 
 // ---------------------------------------------------------------- replay

@@ -56,6 +56,8 @@ class Feed {
 };
 
 // Live events from the queue, optionally written to a recording as they go.
+// A recording that cannot be written in full does not stop the game: the
+// first failure is one line on stderr, and finish() returns 4.
 class LiveFeed : public Feed {
  public:
   // recorder may be null (plain play); otherwise it is open and the feed
@@ -75,12 +77,15 @@ class LiveFeed : public Feed {
 
  private:
   void record(const Event& e) { pending.push_back(e); }
+  // Says once, when the recorder has failed, that the recording is incomplete.
+  void tell_failure();
   void devices_changed();
   int device_id(ALLEGRO_JOYSTICK* joy);
   void describe(int id, ALLEGRO_JOYSTICK* joy);
 
   ALLEGRO_EVENT_QUEUE* queue;
   std::unique_ptr<Writer> out;
+  bool told = false;
   std::string version;
   int display_w;
   int display_h;
