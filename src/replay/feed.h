@@ -100,6 +100,16 @@ class LiveFeed : public Feed {
   int fit_h = 0;
 };
 
+// The differing digest parts as a clause: "input differs", "particles
+// differ", "player, obstacles differ".
+std::string parts_differ(const std::vector<std::string>& names);
+// The one line a diverged replay ends with. matched is the last tick whose
+// digest matched (-1: none); between says that the divergence lies somewhere
+// after it and was seen at tick, rather than happening at tick:
+//   replay: matched to tick 240, diverged by tick 300 (input differs)
+//   replay: diverged at tick 590 (the game ended; the recorded one went on)
+std::string diverged_line(int matched, int tick, bool between, const std::string& reason);
+
 // What a replay is asked to do besides replaying.
 struct ReplayOptions {
   // No waiting on the timer; frames drawn only to be saved.
@@ -155,6 +165,7 @@ class ReplayFeed : public Feed {
   std::size_t input = 0;   // next TickInput
   std::size_t event = 0;   // next event in it
   std::size_t digest = 0;  // next DigestLine
+  int matched = -1;        // the last tick whose digest matched
   bool timer_due = false;
   Outcome result = Running;
   std::string said;

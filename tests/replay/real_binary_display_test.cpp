@@ -80,7 +80,9 @@ TEST(RealBinary, ARunRecordedFromRealInputReplaysAndDivergesWithoutSomeOfIt) {
   work.write_file("cut.rec", cut);
   const Ended other = run_to_the_end(work.path(), {"--replay", work.path() + "/cut.rec", "--fast"});
   EXPECT_EQ(other.rc, 3) << other.out << other.err;
-  EXPECT_EQ(other.err.rfind("replay: diverged at tick ", 0), 0u) << other.err;
+  EXPECT_TRUE(std::regex_match(
+      other.err, std::regex("replay: (matched to tick [0-9]+, )?diverged by tick [0-9]+ \\([a-z, ]+ differs?\\)\n")))
+      << other.err;
 }
 
 // A file that cannot be used ends the start before any window opens: with no
