@@ -55,8 +55,8 @@ std::vector<std::string> differing(const DigestParts& recorded, const DigestPart
   return names;
 }
 
-// Part names are nouns: "particles" and "obstacles" are many things,
-// "focus" and "input" one.
+// Part names are nouns. One that ends in "s", but not in "us" or "ss" as
+// "focus" does, names many things ("particles") and takes "differ".
 bool plural(const std::string& noun) {
   const std::size_t n = noun.size();
   return n > 1 && noun[n - 1] == 's' && noun[n - 2] != 's' && noun[n - 2] != 'u';

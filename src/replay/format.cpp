@@ -472,7 +472,9 @@ bool Parser::finish(int lines) {
 bool part_of_end_line(const std::vector<std::string>& t) {
   if (t.size() < 3) return true;
   if (t.size() > 3 || t[2].empty()) return false;
-  auto begins = [&](const std::string& word) { return t[2].size() < word.size() && word.compare(0, t[2].size(), t[2]) == 0; };
+  auto begins = [&](const std::string& word) {
+    return t[2].size() < word.size() && word.compare(0, t[2].size(), t[2]) == 0;
+  };
   return begins("done") || begins("stopped");
 }
 
