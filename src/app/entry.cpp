@@ -1,5 +1,6 @@
 // Process entry: read the command line, find the data, start the library, run
 // the game, take everything down.
+#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -8,6 +9,11 @@
 #include "app/options.h"
 
 int main(int argc, char** argv) {
+  // Past a file-size limit a write kills the process unless this signal is
+  // ignored; ignored, the write fails and the game goes on: a recording
+  // reports it, and the sound start-up, which sizes a shared-memory file,
+  // falls back.
+  std::signal(SIGXFSZ, SIG_IGN);
   const CommandLine line = parse_command_line(argc, argv);
   if (line.finished) {
     std::fputs(line.out.c_str(), stdout);

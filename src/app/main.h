@@ -67,7 +67,8 @@ int prepare_run(const RunOptions& options, RunPlan& plan);
 // After init and setup: runs the Application with events from the plan
 // (live, recorded as it goes, or replayed) until it is done or the replay is
 // over. Returns the exit code: 0, or for a replay 2 (cut short, a frame not
-// saved) or 3 (diverged).
+// saved) or 3 (diverged), or 4 when the recording could not be written in
+// full (the game ran to its end all the same).
 int run(Assets& assets, RunPlan& plan);
 // The event loop itself, with events from feed; frames that the feed asks
 // to save go into frames_dir. Returns the feed's exit code (2 if a frame

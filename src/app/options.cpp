@@ -189,7 +189,7 @@ std::string usage_text() {
       "A replay prints 'replay: N ticks matched', or where it diverged.\n"
       "\n"
       "Exit status: 0 success, 1 start-up failed, 2 bad command line or bad file,\n"
-      "3 replay diverged.\n";
+      "3 replay diverged, 4 the recording could not be written in full.\n";
   return text;
 }
 

@@ -11,6 +11,7 @@ enum EXIT_CODE {
   EXIT_CODE_STARTUP_FAILED = 1,
   EXIT_CODE_BAD_COMMAND_LINE = 2,  // also a file given on it that cannot be used
   EXIT_CODE_REPLAY_DIVERGED = 3,
+  EXIT_CODE_RECORDING_INCOMPLETE = 4,  // the game ran, but its --record file could not be written in full
 };
 
 // Samples per pixel the display is asked for unless --samples says otherwise,

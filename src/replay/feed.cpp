@@ -38,13 +38,10 @@ void reset_process_state() {
 
 // The parts that differ, in the game's order; a part only one side has
 // differs too.
-std::string differing(const DigestParts& recorded, const DigestParts& now) {
-  std::vector<std::string> seen;
-  std::string names;
+std::vector<std::string> differing(const DigestParts& recorded, const DigestParts& now) {
+  std::vector<std::string> names;
   auto add = [&](const std::string& n) {
-    if (std::find(seen.begin(), seen.end(), n) != seen.end()) return;
-    seen.push_back(n);
-    names += (names.empty() ? "" : ", ") + n;
+    if (std::find(names.begin(), names.end(), n) == names.end()) names.push_back(n);
   };
   for (const DigestPart& p : now) {
     auto same = [&](const DigestPart& q) { return q.name == p.name; };
@@ -58,7 +55,26 @@ std::string differing(const DigestParts& recorded, const DigestParts& now) {
   return names;
 }
 
+// Part names are nouns. One that ends in "s", but not in "us" or "ss" as
+// "focus" does, names many things ("particles") and takes "differ".
+bool plural(const std::string& noun) {
+  const std::size_t n = noun.size();
+  return n > 1 && noun[n - 1] == 's' && noun[n - 2] != 's' && noun[n - 2] != 'u';
+}
+
 }  // namespace
+
+std::string parts_differ(const std::vector<std::string>& names) {
+  std::string list;
+  for (const std::string& n : names) list += (list.empty() ? "" : ", ") + n;
+  return list + (names.size() == 1 && !plural(names[0]) ? " differs" : " differ");
+}
+
+std::string diverged_line(int matched, int tick, bool between, const std::string& reason) {
+  std::string line = "replay: ";
+  if (matched >= 0 && matched < tick) line += "matched to tick " + std::to_string(matched) + ", ";
+  return line + "diverged " + (between ? "by" : "at") + " tick " + std::to_string(tick) + " (" + reason + ")";
+}
 
 // ---------------------------------------------------------------- live
 
@@ -98,6 +114,14 @@ void LiveFeed::attach(const GameProbe& probe) {
     plugged.push_back(true);
     describe(id, joy);
   }
+  tell_failure();
+}
+
+void LiveFeed::tell_failure() {
+  if (told || !out || out->ok()) return;
+  told = true;
+  std::fprintf(stderr, "wipgame: --record %s: %s\n", out->path().c_str(), out->why().c_str());
+  std::fflush(stderr);
 }
 
 void LiveFeed::describe(int id, ALLEGRO_JOYSTICK* joy) {
@@ -191,6 +215,7 @@ void LiveFeed::handled(const ALLEGRO_EVENT& ev) {
         out->digest(tick, tick_digest);
         last_digest = tick;
       }
+      tell_failure();
       return;
     }
     case ALLEGRO_EVENT_KEY_DOWN:
@@ -243,6 +268,7 @@ void LiveFeed::handled(const ALLEGRO_EVENT& ev) {
     }
     case ALLEGRO_EVENT_JOYSTICK_CONFIGURATION:
       devices_changed();
+      tell_failure();
       return;
     case ALLEGRO_EVENT_DISPLAY_SWITCH_OUT:
       record(make(EventKind::SwitchOut, {}));
@@ -285,7 +311,8 @@ int LiveFeed::finish() {
     out->end(tick, done);
   }
   out->close();
-  return 0;
+  tell_failure();
+  return out->ok() ? 0 : 4;
 }
 
 // ---------------------------------------------------------------- replay
@@ -334,22 +361,26 @@ void ReplayFeed::check(int n) {
   if (digest < rec.digests.size() && rec.digests[digest].tick == n) {
     DigestParts now;
     if (game.digest) game.digest(now);
-    const std::string diff = differing(rec.digests[digest].parts, now);
+    const std::vector<std::string> diff = differing(rec.digests[digest].parts, now);
     digest++;
     if (!diff.empty()) {
-      decide(Diverged, "replay: diverged at tick " + std::to_string(n) + " (" + diff + " differ)");
+      // Only digests are compared: the game went another way somewhere
+      // after the last one that matched.
+      decide(Diverged, diverged_line(matched, n, true, parts_differ(diff)));
       return;
     }
+    matched = n;
   }
   const bool done = game.done && game.done();
   if (done) {
     if (rec.has_end && rec.end_done && n == rec.end_tick) {
       decide(Matched, "replay: " + std::to_string(n) + " ticks matched");
     } else if (rec.has_end && n == rec.end_tick) {
-      decide(Diverged, "replay: diverged at tick " + std::to_string(n) + " (the game ended; the recorded one went on)");
+      decide(Diverged, diverged_line(matched, n, false, "the game ended; the recorded one went on"));
     } else {
-      decide(Diverged, "replay: diverged at tick " + std::to_string(n) + " (the game ended; the recording goes on" +
-                           (rec.has_end ? " to tick " + std::to_string(rec.end_tick) : "") + ")");
+      decide(Diverged, diverged_line(matched, n, false,
+                                     "the game ended; the recording goes on" +
+                                         (rec.has_end ? " to tick " + std::to_string(rec.end_tick) : "")));
     }
     return;
   }
@@ -358,7 +389,7 @@ void ReplayFeed::check(int n) {
     decide(Cut, "replay: " + name + ":" + std::to_string(rec.cut_line) + ": recording cut at tick " +
                     std::to_string(n) + " (no end line); " + std::to_string(n) + " ticks replayed");
   } else if (rec.end_done) {
-    decide(Diverged, "replay: diverged at tick " + std::to_string(n) + " (the recorded game ended here; this one goes on)");
+    decide(Diverged, diverged_line(matched, n, false, "the recorded game ended here; this one goes on"));
   } else {
     decide(Matched, "replay: " + std::to_string(n) + " ticks matched");
   }
@@ -521,7 +552,7 @@ int ReplayFeed::finish() {
   if (result == Running) {
     // The loop stopped without the recording saying how: the game ended in
     // a way no check caught (it cannot, but say so rather than claim a match).
-    decide(Diverged, "replay: diverged at tick " + std::to_string(tick - 1) + " (the replay stopped early)");
+    decide(Diverged, diverged_line(matched, tick - 1, false, "the replay stopped early"));
   }
   std::FILE* to = result == Matched || result == Closed ? stdout : stderr;
   std::fprintf(to, "%s\n", said.c_str());

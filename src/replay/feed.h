@@ -56,6 +56,8 @@ class Feed {
 };
 
 // Live events from the queue, optionally written to a recording as they go.
+// A recording that cannot be written in full does not stop the game: the
+// first failure is one line on stderr, and finish() returns 4.
 class LiveFeed : public Feed {
  public:
   // recorder may be null (plain play); otherwise it is open and the feed
@@ -75,12 +77,15 @@ class LiveFeed : public Feed {
 
  private:
   void record(const Event& e) { pending.push_back(e); }
+  // Says once, when the recorder has failed, that the recording is incomplete.
+  void tell_failure();
   void devices_changed();
   int device_id(ALLEGRO_JOYSTICK* joy);
   void describe(int id, ALLEGRO_JOYSTICK* joy);
 
   ALLEGRO_EVENT_QUEUE* queue;
   std::unique_ptr<Writer> out;
+  bool told = false;
   std::string version;
   int display_w;
   int display_h;
@@ -94,6 +99,16 @@ class LiveFeed : public Feed {
   int fit_w = 0;
   int fit_h = 0;
 };
+
+// The differing digest parts as a clause: "input differs", "particles
+// differ", "player, obstacles differ".
+std::string parts_differ(const std::vector<std::string>& names);
+// The one line a diverged replay ends with. matched is the last tick whose
+// digest matched (-1: none); between says that the divergence lies somewhere
+// after it and was seen at tick, rather than happening at tick:
+//   replay: matched to tick 240, diverged by tick 300 (input differs)
+//   replay: diverged at tick 590 (the game ended; the recorded one went on)
+std::string diverged_line(int matched, int tick, bool between, const std::string& reason);
 
 // What a replay is asked to do besides replaying.
 struct ReplayOptions {
@@ -150,6 +165,7 @@ class ReplayFeed : public Feed {
   std::size_t input = 0;   // next TickInput
   std::size_t event = 0;   // next event in it
   std::size_t digest = 0;  // next DigestLine
+  int matched = -1;        // the last tick whose digest matched
   bool timer_due = false;
   Outcome result = Running;
   std::string said;

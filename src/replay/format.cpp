@@ -1,10 +1,13 @@
 #include "replay/format.h"
 
 #include <allegro5/keycodes.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cinttypes>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -464,6 +467,17 @@ bool Parser::finish(int lines) {
   return true;
 }
 
+// The words of an end line cut short while it was written: "end", "end 12",
+// "end 120 sto".
+bool part_of_end_line(const std::vector<std::string>& t) {
+  if (t.size() < 3) return true;
+  if (t.size() > 3 || t[2].empty()) return false;
+  auto begins = [&](const std::string& word) {
+    return t[2].size() < word.size() && word.compare(0, t[2].size(), t[2]) == 0;
+  };
+  return begins("done") || begins("stopped");
+}
+
 std::string hex16(std::uint64_t v) {
   char b[17];
   std::snprintf(b, sizeof b, "%016" PRIx64, v);
@@ -492,9 +506,10 @@ bool parse_recording(const std::string& text, const std::string& name, Recording
     at = terminated ? nl + 1 : text.size();
     if (!terminated) {
       // A run that stopped mid-write leaves half a line, which does not
-      // count; an end line that lost only its line end (edited by hand) does.
+      // count, even half an end line; an end line that lost only its line
+      // end (edited by hand) does.
       const std::vector<std::string> t = split(l);
-      if (!t.empty() && t[0] == "end") {
+      if (!t.empty() && t[0] == "end" && !part_of_end_line(t)) {
         if (!p.line(number, l)) return fail(p.fail);
       } else {
         number--;
@@ -567,19 +582,45 @@ Writer::~Writer() { close(); }
 
 bool Writer::open(const std::string& path, std::string& error) {
   close();
-  file = std::fopen(path.c_str(), "w");
-  if (!file) {
+  name = path;
+  whole = 0;
+  failure.clear();
+  fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) {
     error = "cannot create " + path + ": " + std::strerror(errno);
     return false;
   }
   return true;
 }
 
+// Straight to the file, without a stream's buffer: after a failure nothing
+// written later may land behind the cut, and the file's length is known.
 void Writer::line(const std::string& text) {
-  if (!file) return;
-  std::fputs(text.c_str(), file);
-  std::fputc('\n', file);
-  std::fflush(file);
+  if (fd < 0 || !ok()) return;
+  const std::string bytes = text + "\n";
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      fail(n < 0 ? errno : EIO);
+      return;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  whole += static_cast<long long>(bytes.size());
+}
+
+void Writer::fail(int error) {
+  failure = std::string("cannot write: ") + std::strerror(error);
+  // A full disk or a size limit takes part of a line before refusing the
+  // rest: the part goes, so the file ends with a whole line. A device such
+  // as /dev/full cannot be cut back but has kept nothing; a file that could
+  // not be cut back still reads, as the reader drops a half last line.
+  const bool cut_back = ::ftruncate(fd, static_cast<off_t>(whole)) == 0;
+  (void)cut_back;
+  ::close(fd);
+  fd = -1;
 }
 
 void Writer::header(const std::string& game_version, int display_w, int display_h, bool fullscreen) {
@@ -615,8 +656,11 @@ void Writer::digest(int tick, const DigestParts& parts) {
 void Writer::end(int tick, bool done) { line("end " + std::to_string(tick) + (done ? " done" : " stopped")); }
 
 void Writer::close() {
-  if (file) std::fclose(file);
-  file = nullptr;
+  if (fd < 0) return;
+  // A file system may report a failed write only at the close.
+  const int closed = ::close(fd);
+  fd = -1;
+  if (closed != 0 && errno != EINTR && ok()) failure = std::string("cannot write: ") + std::strerror(errno);
 }
 
 }  // namespace replay

@@ -1,5 +1,4 @@
 #pragma once
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -113,8 +112,11 @@ bool parse_recording(const std::string& text, const std::string& name, Recording
 // "%XX" for bytes a line cannot carry as they are; "-" for the empty text.
 std::string encode_text(const std::string& text);
 
-// Writes a recording line by line, each flushed at once, so that a run that
-// crashes leaves everything up to its last tick.
+// Writes a recording line by line, each written out at once, so that a run
+// that crashes leaves everything up to its last tick. The first line that
+// cannot be written whole (a full disk, a file-size limit) ends the writing:
+// the file keeps the complete lines before it, a recording that reads as cut,
+// and nothing after it is written.
 class Writer {
  public:
   Writer() = default;
@@ -124,7 +126,14 @@ class Writer {
 
   // Creates (or empties) the file; false with a reason in error when it cannot.
   bool open(const std::string& path, std::string& error);
-  bool is_open() const { return file != nullptr; }
+  bool is_open() const { return fd >= 0; }
+  // The file given to open().
+  const std::string& path() const { return name; }
+  // True until a write or the close fails.
+  bool ok() const { return failure.empty(); }
+  // Why the recording is incomplete ("cannot write: No space left on
+  // device"); empty while ok().
+  const std::string& why() const { return failure; }
   void header(const std::string& game_version, int display_w, int display_h, bool fullscreen);
   void device(int id, const Device& d);
   void tick(int tick, const std::vector<Event>& events);
@@ -135,7 +144,12 @@ class Writer {
 
  private:
   void line(const std::string& text);
-  std::FILE* file = nullptr;
+  void fail(int error);
+  int fd = -1;
+  std::string name;
+  // Bytes in the complete lines written so far.
+  long long whole = 0;
+  std::string failure;
 };
 
 // The text of one event as a tick line carries it.

@@ -264,4 +264,38 @@ TEST(Options, TheManualPageDescribesEveryOption) {
   }
 }
 
+// Every exit code the game can end with is explained wherever a player
+// looks: --help, the manual page's EXIT STATUS, the README's table.
+TEST(Options, EveryExitCodeIsListedInTheHelpTheManualPageAndTheReadme) {
+  auto text_of = [](const char* file) {
+    std::ifstream in(std::string(WIPGAME_SOURCE_DIR) + "/" + file);
+    EXPECT_TRUE(in) << file;
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  const std::string help = usage_text();
+  const std::string help_codes = help.substr(help.find("Exit status:"));
+  const std::string page = text_of("doc/wipgame.6");
+  const std::string page_codes = page.substr(page.find(".SH \"EXIT STATUS\""));
+  const std::string readme = text_of("README.md");
+  const std::size_t list = readme.find("| Exit code | Meaning |");
+  ASSERT_NE(list, std::string::npos);
+  const std::string readme_codes = readme.substr(list, readme.find("\n\n", list) - list);
+  struct Code {
+    int code;
+    const char* in_help;
+  } codes[] = {
+      {EXIT_CODE_OK, "0 success"},
+      {EXIT_CODE_STARTUP_FAILED, "1 start-up failed"},
+      {EXIT_CODE_BAD_COMMAND_LINE, "2 bad command line"},
+      {EXIT_CODE_REPLAY_DIVERGED, "3 replay diverged"},
+      {EXIT_CODE_RECORDING_INCOMPLETE, "4 the recording could not be written in full"},
+  };
+  for (const Code& c : codes) {
+    const std::string n = std::to_string(c.code);
+    EXPECT_NE(help_codes.find(c.in_help), std::string::npos) << n << " in --help";
+    EXPECT_NE(page_codes.find(".TP\n.B " + n + "\n"), std::string::npos) << n << " in the manual page";
+    EXPECT_NE(readme_codes.find("\n| " + n + " | "), std::string::npos) << n << " in the README: " << readme_codes;
+  }
+}
+
 }  // namespace

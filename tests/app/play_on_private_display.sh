@@ -8,7 +8,9 @@
 # OUTDIR receives stdout, stderr, title, size ("WxH") and rc ("timeout" if the
 # game had to be killed). ACTIONS is a bash script run on the game's display
 # with the window id and OUTDIR as arguments; its exit code goes to actions_rc.
-# An empty ACTIONS runs none. The ARGUMENTs go to the game.
+# An empty ACTIONS runs none. The ARGUMENTs go to the game. With
+# GAME_FILE_LIMIT set (bytes), the game runs under that file-size limit, as
+# under `ulimit -f`.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 exec "$root/scripts/with-display.sh" bash -c '
@@ -22,8 +24,10 @@ exec "$root/scripts/with-display.sh" bash -c '
   asan=$(ldd "$game" | awk "/libasan/ {print \$3}")
   driver=$(ls /usr/lib/*/dri/swrast_dri.so 2>/dev/null | head -n1 || true)
   [ -n "$asan" ] && [ -n "$driver" ] && preload="$asan $driver"
+  limit=()
+  [ -n "${GAME_FILE_LIMIT:-}" ] && limit=(prlimit --fsize="$GAME_FILE_LIMIT" --)
   cd "$work"
-  LD_PRELOAD="$preload" "$game" "$@" >"$out/stdout" 2>"$out/stderr" &
+  LD_PRELOAD="$preload" "${limit[@]}" "$game" "$@" >"$out/stdout" 2>"$out/stderr" &
   pid=$!
   win=""
   for _ in $(seq 300); do

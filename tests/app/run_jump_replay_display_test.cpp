@@ -118,6 +118,16 @@ TEST(RunJumpReplay, RunsRightJumpsAndGoesFullScreenAtScaleThree) {
   work.write_file("scale2.rec", other);
   const Ended two = replay(work.path() + "/scale2.rec");
   EXPECT_EQ(two.rc, 3) << two.out << two.err;
-  EXPECT_EQ(two.err.rfind("replay: diverged at tick ", 0), 0u) << two.err;
+  // Found out at the first digest after the switch; the one before matched.
+  const std::size_t size_at = other.find(" size 1280 720\n");
+  const int switched = std::atoi(other.substr(other.rfind("\ntick ", size_at) + 6).c_str());
+  const int found = std::min((switched + 59) / 60 * 60, last);
+  const int matched = (found - 1) / 60 * 60;
+  const std::string diverged = "diverged by tick " + std::to_string(found) + " (";
+  EXPECT_EQ(two.err.rfind(matched > 0 ? "replay: matched to tick " + std::to_string(matched) + ", " + diverged
+                                      : "replay: " + diverged,
+                          0),
+            0u)
+      << two.err;
   EXPECT_NE(two.err.find("app"), std::string::npos) << two.err;
 }

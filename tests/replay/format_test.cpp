@@ -2,14 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <csignal>
+#include <memory>
 #include <string>
 
 #include "app/main.h"
 #include "support/allegro_env.h"
+#include "support/small_disk.h"
 
 using namespace replay;
 using testsupport::read_file;
+using testsupport::SmallDisk;
 using testsupport::TempDir;
 
 namespace {
@@ -161,6 +167,25 @@ TEST(ReplayFormat, AnEndLineWithoutItsLineEndStillCounts) {
   EXPECT_TRUE(r.has_end);
 }
 
+// An end line cut short as it was written is half a line, like any other:
+// the recording is cut, not malformed. One with all its words counts, and a
+// wrong one is still refused.
+TEST(ReplayFormat, HalfAnEndLineIsACutRecording) {
+  const std::string text = good_recording();
+  const std::string before = text.substr(0, text.find("end 61 done"));
+  for (const char* half : {"end", "end ", "end 6", "end 61", "end 61 ", "end 61 d", "end 61 don", "end 61 sto"}) {
+    Recording r;
+    std::string error;
+    ASSERT_TRUE(parse_recording(before + half, "cut.rec", r, error)) << half << ": " << error;
+    EXPECT_FALSE(r.has_end) << half;
+    EXPECT_EQ(r.cut_tick, 61) << half;
+  }
+  Recording r;
+  std::string error;
+  EXPECT_FALSE(parse_recording(before + "end 61 gone", "hand.rec", r, error));
+  EXPECT_NE(error.find("hand.rec:15: the end line says 'done' or 'stopped'"), std::string::npos) << error;
+}
+
 TEST(ReplayFormat, BadFilesAreRefusedWithTheLineAndTheReason) {
   const std::string good = good_recording();
   const std::string header = "wipgame-replay 1\ngame 1\ndisplay 640 360 windowed\n";
@@ -280,4 +305,116 @@ TEST(ReplayFormat, PrepareRunRefusesWhatItCannotUseWithExitCodeTwo) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(prepare_run(frames, plan), 2);
   EXPECT_NE(testing::internal::GetCapturedStderr().find("not a folder"), std::string::npos);
+}
+
+namespace {
+
+// This process under a file-size limit, as under `ulimit -f`, and ignoring
+// the signal such a limit sends (as the game does), for the object's life.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &old);
+    before = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = old;
+    limit.rlim_cur = bytes;
+    set = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, before);
+  }
+  bool set = false;
+
+ private:
+  rlimit old;
+  void (*before)(int);
+};
+
+// A recording of 600 ticks (some 15 kB) with a key pressed and let go at each.
+void write_long_recording(Writer& w) {
+  const DigestParts parts = {{"app", 0x0123456789abcdefull}, {"player", 42}, {"obstacles", 7}};
+  w.header("1.0", 640, 360, false);
+  w.device(0, Device{"Pad", {{"Stick", 2}}, {"A", "B"}, true});
+  for (int t = 1; t <= 600; t++) {
+    w.tick(t, {{EventKind::KeyDown, {t % 200 + 1}, 0}, {EventKind::KeyUp, {t % 200 + 1}, 0}});
+    if (t % kDigestEvery == 0) w.digest(t, parts);
+  }
+  w.end(600, true);
+  w.close();
+}
+
+}  // namespace
+
+// A full disk or a size limit refuses a recording part way: the writer says
+// why, and the file holds the whole lines written before, nothing after,
+// which read back as a recording that is cut.
+TEST(ReplayFormat, AWriterThatRunsOutOfRoomKeepsTheWholeLinesBefore) {
+  TempDir plain;
+  std::string error;
+  Writer roomy;
+  ASSERT_TRUE(roomy.open(plain.path() + "/all.rec", error)) << error;
+  write_long_recording(roomy);
+  ASSERT_TRUE(roomy.ok()) << roomy.why();
+  const std::string all = read_file(plain.path() + "/all.rec");
+
+  struct Case {
+    const char* what;
+    std::string folder;
+    long long limit;  // a file-size limit, or 0
+    const char* why;
+    long long room;
+  };
+  SmallDisk page(SmallDisk::Tmpfs, 4096);
+  const Case cases[] = {
+      {"a disk of one page", page.path(), 0, "cannot write: No space left on device", 4096},
+      {"a file-size limit", plain.path(), 1000, "cannot write: File too large", 1000},
+  };
+  bool unchecked = false;
+  for (const Case& c : cases) {
+    if (c.folder == page.path() && !page.mounted()) {
+      unchecked = true;
+      continue;
+    }
+    const std::string path = c.folder + "/run.rec";
+    Writer w;
+    ASSERT_TRUE(w.open(path, error)) << error;
+    {
+      std::unique_ptr<FileSizeLimit> limit;
+      if (c.limit > 0) {
+        limit = std::make_unique<FileSizeLimit>(static_cast<rlim_t>(c.limit));
+        ASSERT_TRUE(limit->set);
+      }
+      write_long_recording(w);
+    }
+    EXPECT_FALSE(w.ok()) << c.what;
+    EXPECT_EQ(w.why(), c.why) << c.what;
+    const std::string kept = read_file(path);
+    EXPECT_GT(kept.size(), 100u) << c.what << ": written part way";
+    EXPECT_LE(static_cast<long long>(kept.size()), c.room) << c.what;
+    EXPECT_EQ(all.compare(0, kept.size(), kept), 0) << c.what << ": what came before the failure, unchanged";
+    ASSERT_FALSE(kept.empty());
+    EXPECT_EQ(kept.back(), '\n') << c.what << ": no half line";
+    Recording r;
+    ASSERT_TRUE(parse_recording(kept, "run.rec", r, error)) << c.what << ": " << error;
+    EXPECT_FALSE(r.has_end) << c.what;
+    EXPECT_GT(r.cut_tick, 0) << c.what;
+  }
+  if (unchecked) GTEST_SKIP() << "the full disk was not checked, no small disk could be mounted: " << page.why();
+}
+
+// /dev/full takes nothing: the first line fails, and closing says no more.
+TEST(ReplayFormat, AWriterToAFullDeviceSaysSoOnce) {
+  Writer w;
+  std::string error;
+  ASSERT_TRUE(w.open("/dev/full", error)) << error;
+  EXPECT_TRUE(w.ok());
+  EXPECT_EQ(w.why(), "");
+  w.header("1.0", 640, 360, false);
+  EXPECT_FALSE(w.ok());
+  EXPECT_EQ(w.why(), "cannot write: No space left on device");
+  EXPECT_EQ(w.path(), "/dev/full");
+  w.end(0, false);
+  w.close();
+  EXPECT_EQ(w.why(), "cannot write: No space left on device");
 }

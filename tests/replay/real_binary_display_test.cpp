@@ -1,12 +1,15 @@
 // The real game binary recording real X input and replaying it.
 #include <cstdlib>
+#include <regex>
 #include <sstream>
 
 #include "app/game_process.h"
 #include "support/allegro_env.h"
+#include "support/small_disk.h"
 
 using testsupport::read_file;
 using testsupport::shell_quoted;
+using testsupport::SmallDisk;
 using testsupport::TempDir;
 
 namespace {
@@ -26,6 +29,18 @@ Ended run_to_the_end(const std::string& workdir, const std::vector<std::string>&
   return Ended{read_file(out.path() + "/stdout"), read_file(out.path() + "/stderr"),
                std::atoi(read_file(out.path() + "/rc").c_str())};
 }
+
+// An environment variable set for the object's life (unset if empty).
+class Setting {
+ public:
+  Setting(const char* name, const std::string& value) : name(name) {
+    if (!value.empty()) setenv(name, value.c_str(), 1);
+  }
+  ~Setting() { unsetenv(name); }
+
+ private:
+  const char* name;
+};
 
 }  // namespace
 
@@ -65,7 +80,9 @@ TEST(RealBinary, ARunRecordedFromRealInputReplaysAndDivergesWithoutSomeOfIt) {
   work.write_file("cut.rec", cut);
   const Ended other = run_to_the_end(work.path(), {"--replay", work.path() + "/cut.rec", "--fast"});
   EXPECT_EQ(other.rc, 3) << other.out << other.err;
-  EXPECT_EQ(other.err.rfind("replay: diverged at tick ", 0), 0u) << other.err;
+  EXPECT_TRUE(std::regex_match(
+      other.err, std::regex("replay: (matched to tick [0-9]+, )?diverged by tick [0-9]+ \\([a-z, ]+ differs?\\)\n")))
+      << other.err;
 }
 
 // A file that cannot be used ends the start before any window opens: with no
@@ -103,4 +120,75 @@ TEST(RealBinary, ARunStartedInFullScreenReplaysInFullScreen) {
   const Ended same = run_to_the_end(work.path(), {"--replay", rec, "--fast"});
   EXPECT_EQ(same.rc, 0) << same.err;
   EXPECT_NE(same.out.find(" ticks matched\n"), std::string::npos) << same.out << same.err;
+}
+
+// A recording that cannot be written does not cut the game short: the first
+// failure is one line naming the file and why, the game ends with exit code
+// 4, and what was written before it is a recording that replays up to where
+// it stops.
+TEST(RealBinary, ARecordingThatCannotBeWrittenIsToldAndThePlayGoesOn) {
+  TempDir work;
+  SmallDisk disk(SmallDisk::Ext2, 1024);
+  struct Case {
+    const char* what;
+    std::string file;
+    std::string file_limit;  // bytes, or none
+    const char* why;
+  };
+  const Case cases[] = {
+      {"a full device", "/dev/full", "", "No space left on device"},
+      {"a file-size limit", work.path() + "/limited.rec", "600", "File too large"},
+      {"a disk that fills up", disk.path() + "/run.rec", "", "No space left on device"},
+  };
+  bool unchecked = false;
+  for (const Case& c : cases) {
+    if (c.file == disk.path() + "/run.rec" && (!disk.mounted() || !disk.why().empty())) {
+      unchecked = true;
+      continue;
+    }
+    TempDir out;
+    gametest::GameRun run;
+    {
+      Setting limit("GAME_FILE_LIMIT", c.file_limit);
+      run = gametest::play(work.path(), out.path(), "../replay/real_input.sh", {"--record", c.file});
+    }
+    EXPECT_EQ(run.title, "Tarnwick's WIP Game Title\n") << c.what << ": the game played";
+    EXPECT_EQ(read_file(out.path() + "/actions_rc"), "0\n") << c.what;
+    EXPECT_EQ(run.rc, "4\n") << c.what << ": " << run.err;
+    // Under a size limit the sound library may say that it fell back: the
+    // game's own line is the one that names the recording.
+    const std::string line = "wipgame: --record " + c.file + ": cannot write: " + c.why + "\n";
+    EXPECT_NE(run.err.find(line), std::string::npos) << c.what << ": " << run.err;
+    EXPECT_EQ(run.err.find("--record"), run.err.rfind("--record")) << c.what << ": said once\n" << run.err;
+    if (c.file == "/dev/full") continue;
+
+    const std::string text = read_file(c.file);
+    EXPECT_NE(text.find("\ndigest 60 "), std::string::npos) << c.what << ": written part way\n" << text;
+    ASSERT_FALSE(text.empty()) << c.what;
+    EXPECT_EQ(text.back(), '\n') << c.what << ": no half line";
+    EXPECT_EQ(text.find("\nend "), std::string::npos) << c.what;
+    if (!c.file_limit.empty()) {
+      EXPECT_LE(text.size(), std::stoul(c.file_limit)) << c.what;
+    }
+    const Ended replayed = run_to_the_end(work.path(), {"--replay", c.file, "--fast"});
+    EXPECT_EQ(replayed.rc, 2) << c.what << ": " << replayed.out << replayed.err;
+    EXPECT_TRUE(std::regex_match(replayed.err, std::regex("replay: .*: recording cut at tick [1-9][0-9]* \\(no end "
+                                                          "line\\); [0-9]+ ticks replayed\n")))
+        << c.what << ": " << replayed.err;
+  }
+  if (unchecked) GTEST_SKIP() << "the disk that fills up was not checked, none could be mounted: " << disk.why();
+}
+
+// Saving pictures into a folder that fills up: the replay goes on to its
+// end, and one line names the picture that could not be saved; exit code 2.
+TEST(RealBinary, FramesIntoAFolderThatFillsUpAreTold) {
+  SmallDisk disk(SmallDisk::Tmpfs, 64 * 1024);
+  if (!disk.mounted()) GTEST_SKIP() << "no small disk could be mounted: " << disk.why();
+  TempDir work;
+  const std::string golden = std::string(WIPGAME_SOURCE_DIR) + "/tests/replay/golden/play_editor.rec";
+  const Ended e = run_to_the_end(work.path(), {"--replay", golden, "--fast", "--frames", disk.path(), "--every", "10"});
+  EXPECT_EQ(e.rc, 2) << e.out << e.err;
+  EXPECT_TRUE(std::regex_match(e.err, std::regex("replay: cannot save " + disk.path() + "/tick-[0-9]{6}\\.png\n")))
+      << e.err;
+  EXPECT_NE(e.out.find(" ticks matched\n"), std::string::npos) << e.out;
 }

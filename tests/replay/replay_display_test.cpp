@@ -130,27 +130,27 @@ TEST_F_WITH(testsupport::kWindowManager, Replay, ChangedRecordingsDivergeOrAreCu
   const Case cases[] = {
       {"the run-and-jump lines removed",
        without([&](const std::string& l) { return starts(l, "tick 20 ") || starts(l, "tick 40 "); }), 3,
-       "replay: diverged at tick 60 ("},
+       "replay: diverged by tick 60 ("},
       {"the pointer moved before a click", [&] {
          std::string t = *recorded;
          t.replace(t.find("tick 225 ma 200 150"), 19, "tick 225 ma 300 150");
          return t;
-       }(), 3, "replay: diverged at tick 240 ("},
+       }(), 3, "replay: matched to tick 180, diverged by tick 240 ("},
       {"the key that opens the menu removed", without([&](const std::string& l) { return starts(l, "tick 260 "); }),
-       3, "replay: diverged at tick 300 ("},
+       3, "replay: matched to tick 240, diverged by tick 300 ("},
       {"another key captured in the keyboard menu", [&] {
          std::string t = *recorded;
          t.replace(t.find("tick 400 kd 17"), 14, "tick 400 kd 18");
          t.replace(t.find("tick 404 ku 17"), 14, "tick 404 ku 18");
          return t;
-       }(), 3, "replay: diverged at tick 420 ("},
+       }(), 3, "replay: matched to tick 360, diverged by tick 420 ("},
       {"the recorded game did not end", [&] {
          std::string t = *recorded;
          t.replace(t.find("end 590 done"), 12, "end 590 stopped");
          return t;
        }(), 3, "replay: diverged at tick 590 (the game ended; the recorded one went on)"},
       {"the window close removed", without([&](const std::string& l) { return starts(l, "tick 560 "); }), 3,
-       "replay: diverged at tick 590 ("},
+       "replay: matched to tick 540, diverged by tick 590 ("},
       {"cut in the line of tick 350", [&] {
          const std::size_t at = recorded->find("\ntick 350 ");
          return recorded->substr(0, at + 9);
