@@ -12,7 +12,8 @@ fi
 # As for every run of a sanitizer build: the GL driver loaded up front keeps
 # what it holds reachable at the leak check.
 preload=""
-asan=$(ldd "$game" | awk '/libasan/ {print $3}')
+# (A game that is a script, such as one started under an emulator, has none.)
+asan=$({ ldd "$game" 2>/dev/null || true; } | awk '/libasan/ {print $3}')
 driver=$(ls /usr/lib/*/dri/swrast_dri.so 2>/dev/null | head -n1 || true)
 [ -n "$asan" ] && [ -n "$driver" ] && preload="$asan $driver"
 out=$(mktemp) err=$(mktemp)
