@@ -174,10 +174,11 @@ run_all() {
       status=3
     fi
   done
-  # Recorded on ARCH from their scripts, compared with the files line by line;
-  # without drawing the frames, which the game never reads back and which
-  # take most of the time under emulation.
-  if WIPGAME_GOLDENS_DRAW=0 "$cache/replay_display_tests" --gtest_filter='GoldenRecordings.*' --gtest_brief=1; then
+  # Recorded on ARCH from their scripts, compared with the files line by line.
+  # Drawn as a live game draws (made without frames, a recording differs from
+  # the files at the full-screen switch); drawing under emulation is what
+  # takes most of the time.
+  if "$cache/replay_display_tests" --gtest_filter='GoldenRecordings.*' --gtest_brief=1; then
     echo "cross-replay: $arch recordings of the scripted goldens: the same as the files"
   else
     echo "cross-replay: $arch recordings of the scripted goldens: DIFFERENT from the files"

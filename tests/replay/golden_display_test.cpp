@@ -7,7 +7,6 @@
 // the repository: a change to the game that changes what a run does shows
 // here, with the first line that differs. scripts/make-goldens.sh writes
 // the recordings into the repository instead (WIPGAME_MAKE_GOLDENS=1).
-// scripts/cross-replay.sh runs it on another processor, under emulation.
 #include <cstdlib>
 #include <sstream>
 
@@ -200,12 +199,7 @@ std::string record(const Golden& g, const std::string& path) {
   // Recorded as `wipgame --record` records, under the game's own version.
   Steps steps(g.steps());
   const int ticks = steps.ticks();
-  // Frames are drawn as in a live game unless WIPGAME_GOLDENS_DRAW=0: the
-  // game never reads a frame back, so the file is the same without them, and
-  // where drawing is slow (emulated on another processor) it comes far sooner.
-  const char* draw = std::getenv("WIPGAME_GOLDENS_DRAW");
-  const bool drawn = !(draw && std::string(draw) == "0");
-  ScriptedFeed feed(std::move(out), ticks, std::move(steps), pads, drawn, version_number());
+  ScriptedFeed feed(std::move(out), ticks, std::move(steps), pads, true, version_number());
   Settings settings;
   Assets assets{test_display(), queue, nullptr, &settings};
   testing::internal::CaptureStdout();
