@@ -166,6 +166,9 @@ done
 # Everything that runs under the emulator, on one private display.
 run_all() {
   local status=0 rec
+  # Emulated, on a busy machine, a replay can take minutes where it takes
+  # seconds natively.
+  export WIPGAME_REPLAY_TIMEOUT=1200
   for rec in "$root"/tests/replay/golden/*.rec; do
     if "$root/tests/replay/replay_golden.sh" "$cache/wipgame" "$rec"; then
       echo "cross-replay: $arch $(basename "$rec"): matched"

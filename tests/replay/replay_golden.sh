@@ -20,7 +20,8 @@ out=$(mktemp) err=$(mktemp)
 trap 'rm -f "$out" "$err"' EXIT
 start=$(date +%s.%N)
 rc=0
-LD_PRELOAD="$preload" timeout 240 "$game" --replay "$file" --fast >"$out" 2>"$err" || rc=$?
+# WIPGAME_REPLAY_TIMEOUT (seconds) gives a slower game, such as an emulated one, longer.
+LD_PRELOAD="$preload" timeout "${WIPGAME_REPLAY_TIMEOUT:-240}" "$game" --replay "$file" --fast >"$out" 2>"$err" || rc=$?
 end=$(date +%s.%N)
 echo "$game --replay $file --fast: exit $rc in $(awk "BEGIN { printf \"%.2f\", $end - $start }") s"
 cat "$out"
