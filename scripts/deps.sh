@@ -5,6 +5,7 @@
 #   deps.sh bench     build and run the benchmark (bench.sh)
 #   deps.sh package   build and check the Debian package (package.sh)
 #   deps.sh video     replay a recording into a video (replay-video.sh)
+#   deps.sh cross     build for another processor and replay there (cross-replay.sh)
 # Quick when everything is already there: only missing packages go to apt.
 set -euo pipefail
 
@@ -27,6 +28,10 @@ packaging=(dpkg-dev file desktop-file-utils appstream lintian man-db)
 debugging=(gdb)
 # Encoding a replay's frames as video.
 video=(ffmpeg)
+# Building for arm64 and running the result under user-mode emulation; the
+# arm64 libraries themselves go into a sysroot of downloaded packages, never
+# into the host's own package set.
+cross=(g++-aarch64-linux-gnu qemu-user-static)
 
 case "${1:-}" in
   play) packages=("${build[@]}" "${optimised[@]}" "${display[@]}") ;;
@@ -36,8 +41,10 @@ case "${1:-}" in
   bench) packages=("${build[@]}" "${optimised[@]}" "${display[@]}") ;;
   package) packages=("${build[@]}" "${optimised[@]}" "${packaging[@]}") ;;
   video) packages=("${build[@]}" "${optimised[@]}" "${display[@]}" "${video[@]}") ;;
+  # The host build too: the icon tool and the replays of the goldens on x86-64.
+  cross) packages=("${build[@]}" "${optimised[@]}" "${display[@]}" "${cross[@]}") ;;
   *)
-    echo "deps.sh: unknown command '${1:-}' (use play, test, bench, package or video)" >&2
+    echo "deps.sh: unknown command '${1:-}' (use play, test, bench, package, video or cross)" >&2
     exit 2
     ;;
 esac

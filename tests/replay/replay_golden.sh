@@ -12,14 +12,16 @@ fi
 # As for every run of a sanitizer build: the GL driver loaded up front keeps
 # what it holds reachable at the leak check.
 preload=""
-asan=$(ldd "$game" | awk '/libasan/ {print $3}')
+# (A game that is a script, such as one started under an emulator, has none.)
+asan=$({ ldd "$game" 2>/dev/null || true; } | awk '/libasan/ {print $3}')
 driver=$(ls /usr/lib/*/dri/swrast_dri.so 2>/dev/null | head -n1 || true)
 [ -n "$asan" ] && [ -n "$driver" ] && preload="$asan $driver"
 out=$(mktemp) err=$(mktemp)
 trap 'rm -f "$out" "$err"' EXIT
 start=$(date +%s.%N)
 rc=0
-LD_PRELOAD="$preload" timeout 240 "$game" --replay "$file" --fast >"$out" 2>"$err" || rc=$?
+# WIPGAME_REPLAY_TIMEOUT (seconds) gives a slower game, such as an emulated one, longer.
+LD_PRELOAD="$preload" timeout "${WIPGAME_REPLAY_TIMEOUT:-240}" "$game" --replay "$file" --fast >"$out" 2>"$err" || rc=$?
 end=$(date +%s.%N)
 echo "$game --replay $file --fast: exit $rc in $(awk "BEGIN { printf \"%.2f\", $end - $start }") s"
 cat "$out"
