@@ -157,7 +157,7 @@ void Application::update(ALLEGRO_EVENT* ev) {
 void Application::route_input(ALLEGRO_EVENT* ev) {
   for (int i = 0; i < actions.get_num_joys(); i++) actions.get_joy(i)->on_event(ev);
   keyboard.on_event(ev);
-  mouse.on_event(ev, -offset_x, -offset_y, scale);
+  mouse.on_event(ev, -offset_x, -offset_y, scale, screen_w, screen_h);
 }
 
 void Application::tick() {

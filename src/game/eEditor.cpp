@@ -43,8 +43,11 @@ void eEditor::update(Mouse& mouse, Keyboard& keyboard) {
   Level* level = game->get_level();
   const bool in_level = level_x >= 0 && level_y >= 0 && level_x < level->get_total_width() &&
                         level_y < level->get_total_height();
-  if (mouse.get_left()->pressed() && in_level) game->add_obst(level_x, level_y);
-  if (mouse.get_right()->pressed())
+  // The black margins around the picture show no level: once the level has
+  // scrolled, the level position computed there lies inside it all the same.
+  const bool on_picture = mouse.on_picture();
+  if (mouse.get_left()->pressed() && on_picture && in_level) game->add_obst(level_x, level_y);
+  if (mouse.get_right()->pressed() && on_picture)
     game->get_ply()->jump_to(static_cast<double>(mouse.get_x()) - cam_x,
                              static_cast<double>(mouse.get_y()) - cam_y);
   if (keyboard.get_key1(KEY_START)->pressed() || keyboard.get_key2(KEY_START)->pressed()) save();

@@ -7,7 +7,8 @@ class Game;
 
 // Edits the running game with the mouse while the game is in edit mode: the
 // left button adds an obstacle under the pointer, the right button puts the
-// player's top-left corner there, the start key runs the save command.
+// player's top-left corner there, the start key runs the save command. Clicks
+// in the black margins around the picture do nothing.
 class eEditor {
  public:
   explicit eEditor(Game* game);

@@ -2,6 +2,8 @@
 
 #include <allegro5/allegro_primitives.h>
 
+#include <string>
+
 #include "gui/dots.h"
 #include "input/action.h"
 #include "input/joystick.h"
@@ -29,19 +31,6 @@ void draw_boxes(int bx, int by, int w, int h, ALLEGRO_FONT* font, const char* na
 bool cancel_pressed(ActionManager& am, Keyboard& kb) {
   return kb.get_key1(KEY_UP)->pressed() || kb.get_key1(KEY_LEFT)->pressed() || kb.get_key1(KEY_RIGHT)->pressed() ||
          kb.get_key1(KEY_DOWN)->pressed() || am.quit();
-}
-
-const char* direction_word(int axis, bool positive) {
-  switch (axis) {
-    case 0:
-      return positive ? "right" : "left";
-    case 1:
-      return positive ? "down" : "up";
-    case 2:
-      return positive ? "nearer" : "farther";
-    default:
-      return "right";
-  }
 }
 
 }  // namespace
@@ -215,12 +204,9 @@ void IGetJoy::draw(int ox, int oy, ALLEGRO_FONT* font, int) {
     // ActionManager's list used for capture.
     JoystickDevices& devices = JoystickDevices::current();
     ALLEGRO_JOYSTICK* joy = joy_index >= 0 && joy_index < devices.count() ? devices.get(joy_index) : nullptr;
-    const char* input = nullptr;
-    if (joy) input = is_axis ? devices.stick_name(joy, num) : devices.button_name(joy, num);
-    if (!input) input = "(none)";
-    const char* word = is_axis ? direction_word(axis, positive) : "";
-    al_draw_textf(font, colour, tx, ty, ALLEGRO_ALIGN_LEFT, "%s %s", input, word);
-    if (disabled) al_draw_textf(font, shade(), tx, ty, ALLEGRO_ALIGN_LEFT, "%s %s", input, word);
+    const std::string input = joy_input_name(joy, is_axis, num, axis, positive);
+    al_draw_text(font, colour, tx, ty, ALLEGRO_ALIGN_LEFT, input.c_str());
+    if (disabled) al_draw_text(font, shade(), tx, ty, ALLEGRO_ALIGN_LEFT, input.c_str());
   }
   if (owns_particles()) draw_green_dots(psys, ox, oy);
 }

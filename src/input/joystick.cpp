@@ -33,6 +33,19 @@ const DefaultJoy default_joy[JOY_COUNT] = {
     {true, 0, 0, true},    // JOY_RIGHT
 };
 
+const char* direction_word(int axis, bool positive) {
+  switch (axis) {
+    case 0:
+      return positive ? "right" : "left";
+    case 1:
+      return positive ? "down" : "up";
+    case 2:
+      return positive ? "nearer" : "farther";
+    default:
+      return "right";
+  }
+}
+
 JoystickDevices allegro_devices;
 JoystickDevices* installed_devices = &allegro_devices;
 
@@ -66,6 +79,15 @@ JoystickDevices& JoystickDevices::current() { return *installed_devices; }
 
 void JoystickDevices::install(JoystickDevices* devices) {
   installed_devices = devices ? devices : &allegro_devices;
+}
+
+std::string joy_input_name(ALLEGRO_JOYSTICK* joy, bool is_axis, int num, int axis, bool positive) {
+  JoystickDevices& devices = JoystickDevices::current();
+  const char* input = nullptr;
+  if (joy) input = is_axis ? devices.stick_name(joy, num) : devices.button_name(joy, num);
+  std::string name = input ? input : "(none)";
+  if (is_axis) name += std::string(" ") + direction_word(axis, positive);
+  return name;
 }
 
 const char* Joystick::msg_text = "";

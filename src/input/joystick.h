@@ -2,6 +2,8 @@
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_font.h>
 
+#include <string>
+
 #include "input/control.h"
 
 // Joystick binding slots: each is a button or one direction of a stick axis.
@@ -52,6 +54,11 @@ class JoystickDevices {
   // Replaces the devices in use; null restores Allegro's.
   static void install(JoystickDevices* devices);
 };
+
+// An input of device joy as the binding menus show it: the device's name for
+// the button, or for the stick followed by the direction ("Stick 0 left");
+// "(none)" when there is no device or it has no such input.
+std::string joy_input_name(ALLEGRO_JOYSTICK* joy, bool is_axis, int num, int axis, bool positive);
 
 // One joystick device: twelve bindings turned into Controls, an any-input
 // Control with a description of the last input, and the hot-plug message.

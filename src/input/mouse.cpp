@@ -1,12 +1,13 @@
 #include "input/mouse.h"
 
-Mouse::Mouse() : x(320), y(240) {}
+Mouse::Mouse() : x(320), y(240), inside(true) {}
 
-void Mouse::on_event(ALLEGRO_EVENT* ev, int off_x, int off_y, int scale) {
+void Mouse::on_event(ALLEGRO_EVENT* ev, int off_x, int off_y, int scale, int picture_w, int picture_h) {
   switch (ev->type) {
     case ALLEGRO_EVENT_MOUSE_AXES:
       x = off_x + ev->mouse.x / scale;
       y = off_y + ev->mouse.y / scale;
+      inside = x >= 0 && y >= 0 && x < picture_w && y < picture_h;
       break;
     case ALLEGRO_EVENT_MOUSE_BUTTON_DOWN:
     case ALLEGRO_EVENT_MOUSE_BUTTON_UP: {

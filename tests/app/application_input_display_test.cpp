@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "game/game.h"
 #include "media/resources.h"
@@ -308,6 +310,87 @@ TEST_F_WITH(testsupport::kWindowManager, AppInput, MousePositionsAreMappedThroug
   EXPECT_EQ(testsupport::pixel(backbuffer(), 1877, 1055), cyan);
   EXPECT_EQ(testsupport::pixel(backbuffer(), 1878, 1055), black);
   EXPECT_EQ(testsupport::pixel(backbuffer(), 1877, 1056), black);
+}
+
+// A full screen whose shape is not the picture's shows black margins beside
+// or above and below the picture. Once the level has scrolled, the level
+// position under a margin lies inside the level, yet nothing of it is shown
+// there: a click in a margin adds no block and moves no player, also right
+// after the pointer came from the picture. The same clicks on the picture's
+// edge pixels next to the margins do both.
+TEST_F_WITH(testsupport::kWindowManager, AppInput, EditorClicksInTheBlackMarginsAddNoBlockAndMoveNoPlayer) {
+  struct Point {
+    int x, y;
+  };
+  struct Shape {
+    const char* name;
+    int screen_w, screen_h;
+    int offset_x, offset_y;
+    // Display pixels in the margins, each with its neighbour on the picture.
+    std::vector<std::pair<Point, Point>> margins;
+  };
+  // At scale 3 on 1920x1080: 600x360 leaves 60 pixels at each side, 640x340
+  // 30 above and below.
+  const Shape shapes[] = {
+      {"side margins", 600, 360, 20, 0,
+       {{{59, 540}, {60, 540}}, {{0, 300}, {60, 300}}, {{1860, 540}, {1859, 540}}, {{1919, 700}, {1859, 700}}}},
+      {"top and bottom margins", 640, 340, 0, 10,
+       {{{960, 29}, {960, 30}}, {{500, 0}, {500, 30}}, {{960, 1050}, {960, 1049}}, {{1400, 1079}, {1400, 1049}}}},
+  };
+  const Rgba black{0, 0, 0, 255};
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(shape.name);
+    settings.set_screensize(shape.screen_w, shape.screen_h);
+    start();
+    tick(200);
+    switch_window(true);
+    ASSERT_TRUE(display_is(testsupport::kScreenW, testsupport::kScreenH));
+    ASSERT_EQ(app->get_scale(), 3);
+    ASSERT_EQ(app->get_offset_x(), shape.offset_x);
+    ASSERT_EQ(app->get_offset_y(), shape.offset_y);
+    press_and_release_before_tick(ALLEGRO_KEY_F1);
+    ASSERT_TRUE(game()->is_edit_mode());
+    ASSERT_LE(game()->get_scroll(), -150.0) << "the level has scrolled";
+    frame();
+
+    Player* ply = game()->get_ply();
+    for (const auto& [margin, edge] : shape.margins) {
+      SCOPED_TRACE(::testing::Message() << "margin pixel " << margin.x << ", " << margin.y);
+      ASSERT_EQ(testsupport::pixel(backbuffer(), margin.x, margin.y), black) << "a margin";
+      ASSERT_NE(testsupport::pixel(backbuffer(), edge.x, edge.y), black) << "the picture";
+      const int blocks = game()->get_obst_count();
+      const double px = ply->get_x(), py = ply->get_y();
+      for (int button : {1, 2}) {
+        mouse_to(edge.x, edge.y);
+        mouse_to(margin.x, margin.y);
+        EXPECT_FALSE(app->get_mouse().on_picture());
+        mouse_click(button);
+        tick();
+        EXPECT_EQ(game()->get_obst_count(), blocks) << "button " << button;
+        EXPECT_EQ(ply->get_x(), px) << "button " << button;
+        EXPECT_EQ(ply->get_y(), py) << "button " << button;
+      }
+    }
+    // The picture's edge pixels still edit: the rule follows the drawn picture.
+    for (const auto& [margin, edge] : shape.margins) {
+      SCOPED_TRACE(::testing::Message() << "edge pixel " << edge.x << ", " << edge.y);
+      const int blocks = game()->get_obst_count();
+      mouse_to(edge.x, edge.y);
+      EXPECT_TRUE(app->get_mouse().on_picture());
+      mouse_click(2);
+      tick();
+      const double cam_x = static_cast<int>(game()->get_scroll()), cam_y = static_cast<int>(game()->get_top());
+      EXPECT_EQ(ply->get_x(), edge.x / 3 - shape.offset_x - cam_x);
+      EXPECT_EQ(ply->get_y(), edge.y / 3 - shape.offset_y - cam_y);
+      // Only the band holds blocks: the top and bottom rows of the picture lie outside it.
+      const double level_y = edge.y / 3 - shape.offset_y - cam_y;
+      mouse_click(1);
+      tick();
+      EXPECT_EQ(game()->get_obst_count(), blocks + (level_y >= 0 && level_y < 256 ? 1 : 0));
+    }
+    switch_window(false);
+    app.reset();
+  }
 }
 
 TEST_F_WITH(testsupport::kWindowManager, AppInput, F4AndF3SwitchFullScreenInEveryStateAndRecordItInTheSettings) {

@@ -276,6 +276,34 @@ TEST(Joystick, ButtonNameComesFromTheDevice) {
   JoystickDevices::install(nullptr);
 }
 
+TEST(Joystick, InputsAreNamedByTheDeviceAndTheStickDirection) {
+  FakeJoysticks devices;
+  JoystickDevices::install(&devices);
+  ALLEGRO_JOYSTICK* handle = devices.plug({"Left Stick", "Hat"}, {"Cross", "Circle"});
+  struct Case {
+    bool is_axis;
+    int num, axis;
+    bool positive;
+    const char* name;
+  } cases[] = {
+      {false, 1, 0, false, "Circle"},
+      {false, 0, 3, true, "Cross"},  // a button has no direction
+      {true, 0, 0, false, "Left Stick left"},
+      {true, 0, 0, true, "Left Stick right"},
+      {true, 1, 1, false, "Hat up"},
+      {true, 1, 1, true, "Hat down"},
+      {true, 0, 2, false, "Left Stick farther"},
+      {true, 0, 2, true, "Left Stick nearer"},
+      {false, 2, 0, false, "(none)"},
+      {true, 2, 1, true, "(none) down"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(joy_input_name(handle, c.is_axis, c.num, c.axis, c.positive), c.name)
+        << "is_axis " << c.is_axis << ", num " << c.num << ", axis " << c.axis << ", positive " << c.positive;
+  EXPECT_EQ(joy_input_name(nullptr, false, 0, 0, false), "(none)") << "no device";
+  JoystickDevices::install(nullptr);
+}
+
 TEST(Joystick, StartMsgRestartsTheCountdown) {
   Joystick::msg_count = 17;
   Joystick::start_msg("ADDED JOYSTICK");
