@@ -95,7 +95,7 @@ TEST_F(ScreenColours, MenusDialogsAndCaptureFieldsShowThePicturesColours) {
   const Screen screens[] = {
       {"main menu", [&] { press_key_for_one_tick(ALLEGRO_KEY_TAB); }},
       {"help", [&] {
-         main_menu()->fun_help(app->get_keyboard());
+         main_menu()->fun_help(app->get_actions(), app->get_keyboard());
          tick_and_draw();
        }},
       {"keyboard menu", [&] {
@@ -144,7 +144,7 @@ TEST_F(ScreenColours, TheHelpAndQuitDialogsBodiesShowTheirDrawnGreen) {
   ASSERT_EQ(app->get_dialog(), nullptr);
 
   press_key_for_one_tick(ALLEGRO_KEY_TAB);
-  main_menu()->fun_help(app->get_keyboard());
+  main_menu()->fun_help(app->get_actions(), app->get_keyboard());
   // Two seconds for the glow to settle around OK, off the body.
   tick_and_draw(120);
   DialogMenu* help = main_menu()->get_dialog();
