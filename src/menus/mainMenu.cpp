@@ -1,8 +1,14 @@
 #include "menus/mainMenu.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <initializer_list>
+#include <vector>
+
 #include "app/application.h"
 #include "app/configure.h"
 #include "input/action.h"
+#include "input/joystick.h"
 #include "input/key.h"
 #include "menus/DialogMenu.h"
 
@@ -61,7 +67,7 @@ void MainMenu::update(ActionManager& am, Keyboard& kb) {
     case BUT_CONTINUE: fun_startgame(); break;
     case BUT_KEYBOARD: fun_keyboard(); break;
     case BUT_JOYSTICK: fun_joystick(am); break;
-    case BUT_HELP: fun_help(kb); break;
+    case BUT_HELP: fun_help(am, kb); break;
     case BUT_QUIT: fun_quit(); break;
     case BUT_FULLSCREEN: fun_fullscreen(); break;
     default: break;
@@ -102,21 +108,39 @@ std::string keys_of(Keyboard& kb, KEY_TYPE t) {
   if (kb.get_keycode1(t) == kb.get_keycode2(t)) return first;
   return first + " or " + kb.get_keyname2(t);
 }
+
+// "; pad: " and the pad's inputs for the slots, each named once and as the
+// joystick menu names them; nothing without a pad.
+std::string pad_part(Joystick* pad, std::initializer_list<JOY_TYPE> slots) {
+  if (!pad) return "";
+  std::vector<std::string> names;
+  for (JOY_TYPE t : slots) {
+    int num = 0, axis = 0;
+    bool is_axis = false, positive = false;
+    pad->get_bntnum(t, num, axis, is_axis, positive);
+    const std::string name = joy_input_name(pad->get_identity(), is_axis, num, axis, positive);
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+  }
+  std::string part = "; pad: ";
+  for (std::size_t i = 0; i < names.size(); i++) part += (i > 0 ? " or " : "") + names[i];
+  return part;
+}
 }  // namespace
 
-std::string MainMenu::controls_text(Keyboard& kb) {
-  return "Run left: " + keys_of(kb, KEY_LEFT) + "\n" +
-         "Run right: " + keys_of(kb, KEY_RIGHT) + "\n" +
-         "Jump: " + keys_of(kb, KEY_UP) + ", or Action 1: " + keys_of(kb, KEY_A) + "\n" +
+std::string MainMenu::controls_text(Keyboard& kb, Joystick* pad) {
+  return "Run left: " + keys_of(kb, KEY_LEFT) + pad_part(pad, {JOY_LEFT}) + "\n" +
+         "Run right: " + keys_of(kb, KEY_RIGHT) + pad_part(pad, {JOY_RIGHT}) + "\n" +
+         "Jump: " + keys_of(kb, KEY_UP) + ", or Action 1: " + keys_of(kb, KEY_A) + pad_part(pad, {JOY_UP, JOY_A}) +
+         "\n" +
          "Grey blocks carry you and crumble, blue ones shrink you,\n"
          "green ones make you jump higher, red ones only mark the way.\n"
          "F1: editor. Left click adds a block, right click puts you there.\n" +
-         "Menu: " + keys_of(kb, KEY_SELECT) + "    Full screen: F4    Window: F3\n" +
+         "Menu: " + keys_of(kb, KEY_SELECT) + pad_part(pad, {JOY_SELECT}) + "    Full screen: F4    Window: F3\n" +
          "Quit: " + keys_of(kb, KEY_QUIT);
 }
 
-void MainMenu::fun_help(Keyboard& kb) {
-  help_text = controls_text(kb);
+void MainMenu::fun_help(ActionManager& am, Keyboard& kb) {
+  help_text = controls_text(kb, am.get_num_joys() > 0 ? am.get_joy(0) : nullptr);
   // Centred on the screen: the list is too tall for the messages' usual spot.
   dialog_kind = 1;
   dialog_open = true;

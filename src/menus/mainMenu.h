@@ -3,6 +3,8 @@
 
 #include "menus/menu.h"
 
+class Joystick;
+
 // The hub: a new game, the two binding menus, help, quit and the full-screen
 // switch. Its one nested dialog is a message with an OK button.
 class MainMenu : public RootMenu {
@@ -18,12 +20,14 @@ class MainMenu : public RootMenu {
   void fun_startgame();
   void fun_keyboard();
   void fun_joystick(ActionManager& am);
-  // The controls, named after the keyboard's current bindings, in a message
+  // The controls, named after the keyboard's current bindings and those of
+  // the newest connected pad (the one the joystick menu edits), in a message
   // of several lines centred on the screen.
-  void fun_help(Keyboard& kb);
+  void fun_help(ActionManager& am, Keyboard& kb);
   // That message: moving, jumping, the blocks, the editor, the menu, the
-  // window and quitting, one line each (the blocks take two).
-  static std::string controls_text(Keyboard& kb);
+  // window and quitting, one line each (the blocks take two). With a pad,
+  // the lines of running, jumping and the menu also name its inputs.
+  static std::string controls_text(Keyboard& kb, Joystick* pad = nullptr);
   void fun_quit();
   void fun_fullscreen();
 

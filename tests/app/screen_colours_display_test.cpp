@@ -96,7 +96,7 @@ TEST_F_WITH(testsupport::kWindowManager, ScreenColours, MenusDialogsAndCaptureFi
   const Screen screens[] = {
       {"main menu", [&] { press_key_for_one_tick(ALLEGRO_KEY_TAB); }},
       {"help", [&] {
-         main_menu()->fun_help(app->get_keyboard());
+         main_menu()->fun_help(app->get_actions(), app->get_keyboard());
          tick_and_draw();
        }},
       {"keyboard menu", [&] {
@@ -145,7 +145,7 @@ TEST_F_WITH(testsupport::kWindowManager, ScreenColours, TheHelpAndQuitDialogsBod
   ASSERT_EQ(app->get_dialog(), nullptr);
 
   press_key_for_one_tick(ALLEGRO_KEY_TAB);
-  main_menu()->fun_help(app->get_keyboard());
+  main_menu()->fun_help(app->get_actions(), app->get_keyboard());
   // Two seconds for the glow to settle around OK, off the body.
   tick_and_draw(120);
   DialogMenu* help = main_menu()->get_dialog();

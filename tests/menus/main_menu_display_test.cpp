@@ -214,7 +214,7 @@ TEST_F(MainMenuTest, HelpTeachesPlayWithTheKeysAsBoundAndFitsInsideTheScreen) {
   for (const std::string& l : lines) want += (want.empty() ? "" : "\n") + l;
 
   MainMenu menu(psys.get(), am);
-  menu.fun_help(kb);
+  menu.fun_help(am, kb);
   DialogMenu* help = menu.get_dialog();
   ASSERT_NE(help, nullptr);
   EXPECT_EQ(std::string(help->get_text()), want);
@@ -249,9 +249,127 @@ TEST_F(MainMenuTest, HelpTeachesPlayWithTheKeysAsBoundAndFitsInsideTheScreen) {
   }
 }
 
+// With a pad connected, Help names the newest pad's inputs after the keys of
+// running, jumping and the menu, as the joystick menu names them, and the box
+// still holds every line and fits the 640x360 screen.
+struct PadHelpCase {
+  const char* name;
+  std::vector<std::string> sticks, buttons;
+  // Rebinds the newest pad as a player would in the joystick menu.
+  void (*rebind)(Joystick& pad);
+  // What follows "; pad: " on the lines of running left and right, jumping
+  // and the menu.
+  const char *left, *right, *jump, *menu;
+  // Pads plugged before the named one, which is the newest.
+  int older_pads;
+};
+
+void PrintTo(const PadHelpCase& c, std::ostream* os) { *os << c.name; }
+
+class HelpWithAPad : public MenuTest, public ::testing::WithParamInterface<PadHelpCase> {};
+
+const std::vector<std::string> kSticks = {"Stick 0", "Stick 1"};
+const std::vector<std::string> kButtons = testsupport::FakeJoysticks::default_button_names();
+
+TEST_P(HelpWithAPad, NamesThePadsInputsAndEveryLineFitsTheBox) {
+  const PadHelpCase& c = GetParam();
+  for (int i = 0; i < c.older_pads; i++) joysticks.plug({"Other 0"}, {"Other button"});
+  joysticks.plug(c.sticks, c.buttons);
+  am.manage_joysticks();
+  ASSERT_EQ(am.get_num_joys(), c.older_pads + 1);
+  if (c.rebind) c.rebind(*am.get_joy(0));
+
+  auto name = [](int code) { return std::string(al_keycode_to_name(code)); };
+  const std::vector<std::string> lines = {
+      "Run left: " + name(ALLEGRO_KEY_LEFT) + " or " + name(ALLEGRO_KEY_PAD_4) + "; pad: " + c.left,
+      "Run right: " + name(ALLEGRO_KEY_RIGHT) + " or " + name(ALLEGRO_KEY_PAD_6) + "; pad: " + c.right,
+      "Jump: " + name(ALLEGRO_KEY_UP) + " or " + name(ALLEGRO_KEY_PAD_8) + ", or Action 1: " + name(ALLEGRO_KEY_S) +
+          " or " + name(ALLEGRO_KEY_I) + "; pad: " + c.jump,
+      "Grey blocks carry you and crumble, blue ones shrink you,",
+      "green ones make you jump higher, red ones only mark the way.",
+      "F1: editor. Left click adds a block, right click puts you there.",
+      "Menu: " + name(ALLEGRO_KEY_TAB) + " or " + name(ALLEGRO_KEY_BACKSPACE) + "; pad: " + c.menu +
+          "    Full screen: F4    Window: F3",
+      "Quit: " + name(ALLEGRO_KEY_ESCAPE),
+  };
+  std::string want;
+  for (const std::string& l : lines) want += (want.empty() ? "" : "\n") + l;
+
+  MainMenu menu(psys.get(), am);
+  settle(menu);
+  menu.get_panel().set_used_but(menu.get_button(4));
+  press_key_for_one_tick(menu, ALLEGRO_KEY_S);
+  DialogMenu* help = menu.get_dialog();
+  ASSERT_NE(help, nullptr);
+  EXPECT_EQ(std::string(help->get_text()), want);
+  ASSERT_EQ(help->get_line_count(), 8);
+
+  ALLEGRO_FONT* font = ResourceManager::resMan->get_fnt("fnt/DAYROM__.ttf", 14);
+  Interactive& box = help->get_panel();
+  for (const std::string& l : lines) EXPECT_LE(al_get_text_width(font, l.c_str()) + 20, box.get_w()) << l;
+  EXPECT_GE(box.get_x(), 0);
+  EXPECT_GE(box.get_y(), 0);
+  EXPECT_LE(box.get_x() + box.get_w(), 640);
+  EXPECT_LE(box.get_y() + box.get_h(), 360);
+  IButton* ok = help->get_ok();
+  EXPECT_GE(ok->get_y(), 40 + 8 * al_get_font_line_height(font));
+  EXPECT_LE(ok->get_y() + ok->get_h(), box.get_h());
+
+  // Drawn, the text keeps to the box: no dark text pixel in the box's
+  // 10-pixel margins at the sides of the lines, nor outside the box.
+  draw(menu);
+  const int lh = al_get_font_line_height(font);
+  const int top = box.get_y() + 40, bottom = top + 8 * lh;
+  auto dark = [&](int x0, int x1) {
+    int n = 0;
+    for (int y = top; y < bottom; y++)
+      for (int x = x0; x < x1; x++) {
+        const testsupport::Rgba p = pixel(picture, x, y);
+        n += p.r + p.g + p.b < 150;
+      }
+    return n;
+  };
+  EXPECT_GT(dark(box.get_x() + 10, box.get_x() + box.get_w() - 10), 200) << "the lines are drawn";
+  EXPECT_EQ(dark(box.get_x() + box.get_w() - 8, box.get_x() + box.get_w() - 1), 0) << "the right margin";
+  EXPECT_EQ(dark(box.get_x() + 1, box.get_x() + 8), 0) << "the left margin";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MainMenuTest, HelpWithAPad,
+    ::testing::Values(
+        PadHelpCase{"DefaultBindings", kSticks, kButtons, nullptr, "Stick 0 left", "Stick 0 right",
+                    "Stick 0 up or Button 0", "Button 8", 0},
+        PadHelpCase{"ReboundToOtherButtonsAndSticks", kSticks, kButtons,
+                    [](Joystick& pad) {
+                      pad.set_joy(JOY_LEFT, 4);
+                      pad.set_axis(JOY_RIGHT, 1, 0, true);
+                      pad.set_joy(JOY_UP, 3);
+                      pad.set_axis(JOY_A, 1, 1, true);
+                      pad.set_joy(JOY_SELECT, 11);
+                    },
+                    "Button 4", "Stick 1 right", "Button 3 or Stick 1 down", "Button 11", 0},
+        // Jump on one button for both slots: named once.
+        PadHelpCase{"OneInputForBothJumps", kSticks, kButtons,
+                    [](Joystick& pad) {
+                      pad.set_joy(JOY_UP, 2);
+                      pad.set_joy(JOY_A, 2);
+                    },
+                    "Stick 0 left", "Stick 0 right", "Button 2", "Button 8", 0},
+        // A pad with long names of its own, and a binding it has no input for.
+        PadHelpCase{"LongNames",
+                    {"Left Thumbstick", "Right Thumbstick"},
+                    {"South", "East", "West", "North", "Left Shoulder", "Right Shoulder", "Left Trigger",
+                     "Right Trigger", "Select", "Start"},
+                    [](Joystick& pad) { pad.set_joy(JOY_SELECT, 8); pad.set_joy(JOY_A, 12); },
+                    "Left Thumbstick left", "Left Thumbstick right", "Left Thumbstick up or (none)", "Select", 0},
+        // The joystick menu edits the newest pad, and Help names it.
+        PadHelpCase{"TheNewestOfTwoPads", kSticks, kButtons, nullptr, "Stick 0 left", "Stick 0 right",
+                    "Stick 0 up or Button 0", "Button 8", 1}),
+    [](const ::testing::TestParamInfo<PadHelpCase>& info) { return std::string(info.param.name); });
+
 TEST_F(MainMenuTest, HelpDialogFitsOnTheLogicalScreen) {
   MainMenu menu(psys.get(), am);
-  menu.fun_help(kb);
+  menu.fun_help(am, kb);
   Interactive& box = menu.get_dialog()->get_panel();
   EXPECT_GE(box.get_x(), 0);
   EXPECT_LE(box.get_x() + box.get_w(), 640);
@@ -278,7 +396,7 @@ TEST_F_WITH(testsupport::kWindowManager, MainMenuTest, FullscreenButtonTwiceRest
 
 TEST_F(MainMenuTest, DeletedThroughTheBaseWithItsDialogOpenTheStackUnwinds) {
   RootMenu* menu = new MainMenu(psys.get(), am);
-  static_cast<MainMenu*>(menu)->fun_help(kb);
+  static_cast<MainMenu*>(menu)->fun_help(am, kb);
   EXPECT_NE(IPartSystem::topInteract, &menu->get_panel());
   delete menu;
   // The sanitizer build reports the dialog if the menu left it behind.
