@@ -3,8 +3,12 @@
 #   awk -f crashes-from-junit.awk build-asan/Testing/junit.xml
 # Failed tests whose test program reported its own failures to the end are
 # not listed: CTest lists every failure itself. Ends with exit code 1 if it
-# listed a test. With -v checker_only=1 it prints "yes" instead when every
-# failed test failed only because LeakSanitizer's own checker crashed.
+# listed a test.
+# With -v rerunnable=1 it prints instead the names of the failed tests that
+# may be run again, one a line: those whose own test cases all passed (a
+# GoogleTest report ending in PASSED, no FAILED line, no sanitizer report)
+# and that failed only because LeakSanitizer's own checker then crashed. It
+# ends with exit code 0 only when every failed test is such a one.
 function unescape(s) {
   gsub(/&lt;/, "<", s); gsub(/&gt;/, ">", s); gsub(/&quot;/, "\"", s); gsub(/&apos;/, "'", s)
   gsub(/&amp;/, "\\&", s)
@@ -18,6 +22,7 @@ function attribute(line, key,   m) {
 /<testcase / {
   name = attribute($0, "name"); status = attribute($0, "status")
   sanitizer = ""; checker = 0; hung = 0; runs = 0; results = 0; last_run = ""; started = 0; ended = 0; passed = 0
+  failed_case = 0
 }
 /ERROR: (AddressSanitizer|LeakSanitizer|UndefinedBehaviorSanitizer)/ && sanitizer == "" {
   sanitizer = $0; sub(/^.*ERROR: /, "", sanitizer)
@@ -31,12 +36,20 @@ function attribute(line, key,   m) {
 /\[==========\] Running / { started = 1 }
 /\[==========\] .* ran\./ { ended = 1 }
 /\[  PASSED  \] / { passed = 1 }
+/\[  FAILED  \] / { failed_case = 1 }
 /\[  FAILED  \] [0-9]+ tests?, listed below/ { passed = 0 }
 /<\/testcase>/ {
   if (status != "fail") next
   failed++
   what = ""
-  if (checker && !hung) { what = "LeakSanitizer's own checker crashed"; checkers++ }
+  # Only a run whose own cases all passed is the checker's fault alone: an
+  # assertion that failed before the crash must stand.
+  own_cases_passed = started && ended && passed && !failed_case && sanitizer == "" && !hung
+  if (checker && own_cases_passed) {
+    what = "LeakSanitizer's own checker crashed after all its tests passed"
+    rerun[++reruns] = name
+  }
+  else if (checker && !hung && sanitizer == "") what = "LeakSanitizer's own checker crashed, and not all its tests had passed"
   else if (sanitizer != "") what = "stopped by " unescape(sanitizer)
   else if (hung) what = "hung in its shutdown (the stacks are in its output)"
   else if (started && runs > results) what = "ended inside " unescape(last_run) " without a result: crashed, aborted or timed out"
@@ -47,7 +60,10 @@ function attribute(line, key,   m) {
   lines[listed] = name ": " what
 }
 END {
-  if (checker_only) { print (failed > 0 && checkers == failed) ? "yes" : "no"; exit 0 }
+  if (rerunnable) {
+    for (i = 1; i <= reruns; i++) print rerun[i]
+    exit (failed > 0 && reruns == failed) ? 0 : 1
+  }
   for (i = 1; i <= listed; i++) print "  " lines[i]
   exit listed > 0 ? 1 : 0
 }

@@ -25,13 +25,17 @@ run_tests "$@" || status=$?
 
 # LeakSanitizer now and then crashes inside its own checker ("Tracer caught
 # signal 11") while it stops the threads of a process whose tests all passed.
-# Only when every failure is that crash are the failed tests run once more,
-# leak check included; any other failure stands.
+# Only when every failed test is such a one, its own cases all passed, are the
+# failed tests run once more, leak check included; any other failure stands.
+# The closing list names the tests run again.
+rerun=""
 if [ "$status" -ne 0 ] && [ -s "$junit" ] &&
-   [ "$(awk -v checker_only=1 -f "$root/scripts/crashes-from-junit.awk" "$junit")" = yes ]; then
-  echo "Only LeakSanitizer's checker crashed; running the failed tests once more." >&2
+   rerun=$(awk -v rerunnable=1 -f "$root/scripts/crashes-from-junit.awk" "$junit"); then
+  echo "Only LeakSanitizer's checker crashed, in tests whose cases all passed; running them once more." >&2
   status=0
   run_tests --rerun-failed || status=$?
+else
+  rerun=""
 fi
 
 if [ ! -s "$junit" ]; then
@@ -43,5 +47,9 @@ if crashes=$(awk -f "$root/scripts/crashes-from-junit.awk" "$junit"); then
 else
   echo "Tests that crashed, hung or were stopped by a sanitizer:"
   echo "$crashes"
+fi
+if [ -n "$rerun" ]; then
+  echo "Run a second time after LeakSanitizer's own checker crashed (the second run's result stands):"
+  echo "$rerun" | sed 's/^/  /'
 fi
 exit "$status"

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,26 @@ namespace gametest {
 struct GameRun {
   std::string out, err, title, size, rc;
 };
+
+// The exit code that a launcher script wrote, as a number and a newline, into
+// the file at path. A file that is missing or holds anything else fails the
+// test and reads as -1, which no expected exit code is.
+inline int exit_code_in(const std::string& path) {
+  const std::string text = testsupport::read_file(path);
+  std::size_t used = 0;
+  int code = -1;
+  try {
+    code = std::stoi(text, &used);
+  } catch (const std::exception&) {
+    used = 0;
+  }
+  if (used == 0 || text.substr(used) != "\n") {
+    ADD_FAILURE() << path << " holds no exit code: "
+                  << (text.empty() ? std::string("missing or empty") : "\"" + text + "\"");
+    return -1;
+  }
+  return code;
+}
 
 // Plays the game (the binary built here unless another is given) in workdir
 // on a virtual display of its own with the given arguments, runs the actions
@@ -34,6 +55,9 @@ inline GameRun play(const std::string& workdir, const std::string& outdir, const
   for (const std::string& a : args) cmd += " " + shell_quoted(a);
   int status = std::system(cmd.c_str());
   EXPECT_EQ(status, 0) << cmd;
+  // A step of the actions that failed (or actions never run, with no window
+  // to run them on) fails the test, whatever the game did.
+  if (!actions.empty()) EXPECT_EQ(read_file(outdir + "/actions_rc"), "0\n") << actions << " on the game's window";
   return GameRun{read_file(outdir + "/stdout"), read_file(outdir + "/stderr"), read_file(outdir + "/title"),
                  read_file(outdir + "/size"), read_file(outdir + "/rc")};
 }

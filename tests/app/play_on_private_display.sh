@@ -7,7 +7,8 @@
 # Usage: play_on_private_display.sh GAME WORKDIR OUTDIR [ACTIONS [ARGUMENT...]]
 # OUTDIR receives stdout, stderr, title, size ("WxH") and rc ("timeout" if the
 # game had to be killed). ACTIONS is a bash script run on the game's display
-# with the window id and OUTDIR as arguments; its exit code goes to actions_rc.
+# with the window id and OUTDIR as arguments; its exit code goes to actions_rc
+# (which stays missing when no window appeared to run it on).
 # An empty ACTIONS runs none. The ARGUMENTs go to the game. With
 # GAME_FILE_LIMIT set (bytes), the game runs under that file-size limit, as
 # under `ulimit -f`.

@@ -58,7 +58,7 @@ Ended replay(const std::string& file, const std::vector<std::string>& args = {})
   for (const std::string& a : args) cmd += " " + shell_quoted(a);
   EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
   return Ended{read_file(out.path() + "/stdout"), read_file(out.path() + "/stderr"),
-               std::atoi(read_file(out.path() + "/rc").c_str())};
+               gametest::exit_code_in(out.path() + "/rc")};
 }
 
 std::string tick_name(int tick) {

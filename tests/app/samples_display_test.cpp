@@ -42,6 +42,9 @@ constexpr int kGlowMargin = 24;
 // One screen as the display showed it: the back buffer after the frame.
 struct Shot {
   std::string name;
+  // The control: a screen drawn straight onto the display, which the
+  // samples must change.
+  bool control = false;
   int width = 0, height = 0;
   std::vector<uint32_t> pixels;
   // The quit dialog's box grown by kGlowMargin, in display pixels, when the
@@ -109,7 +112,7 @@ class Tour {
     tap(ALLEGRO_KEY_ESCAPE);
     require(app->get_dialog() != nullptr, "the quit dialog");
     step(40);
-    shot("the quit dialog over play");
+    shot("the quit dialog over play", true);
     tap(ALLEGRO_KEY_ESCAPE);
     require(app->get_dialog() == nullptr, "play after Cancel");
 
@@ -208,11 +211,11 @@ class Tour {
     }
   }
   // The next frame, read from the back buffer before it is shown.
-  void shot(const std::string& name) {
+  void shot(const std::string& name, bool control = false) {
     send(testsupport::timer_event());
     app->draw();
     ALLEGRO_BITMAP* back = al_get_backbuffer(display);
-    Shot s{name, al_get_bitmap_width(back), al_get_bitmap_height(back), all_pixels(back)};
+    Shot s{name, control, al_get_bitmap_width(back), al_get_bitmap_height(back), all_pixels(back)};
     if (DialogMenu* dialog = app->get_dialog()) {
       // The dialog is drawn onto the display scaled, without the picture's offset.
       Interactive& box = dialog->get_panel();
@@ -282,6 +285,7 @@ TEST_WITH(testsupport::kWindowManager, Samples, EveryScreenShowsTheSamePixelsWit
     without = none.shots;
   }
   ASSERT_EQ(with.size(), without.size());
+  int controls = 0;
   for (size_t i = 0; i < with.size(); i++) {
     const Shot& a = with[i];
     ASSERT_EQ(a.pixels.size(), without[i].pixels.size()) << a.name;
@@ -297,14 +301,16 @@ TEST_WITH(testsupport::kWindowManager, Samples, EveryScreenShowsTheSamePixelsWit
     EXPECT_EQ(outside, 0) << a.name;
     // The control: drawn straight onto the display, the dialog's outline is
     // smoothed by the samples, so the two displays really differ in them.
-    if (a.name == "the quit dialog over play") {
-      EXPECT_GT(d.pixels, 0) << "no sign of multisampling";
+    if (a.control) {
+      controls++;
+      EXPECT_GT(d.pixels, 0) << a.name << ": no sign of multisampling";
     }
     if (outside) {
       save(with[i], "samples4_");
       save(without[i], "samples0_");
     }
   }
+  EXPECT_GT(controls, 0) << "no control shot: the comparison has nothing to show it could see multisampling";
 }
 
 }  // namespace

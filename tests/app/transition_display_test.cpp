@@ -200,15 +200,19 @@ TEST(Transition, RestartingWhileRunningStartsOverFromTheNewPictureAndKeepsTwoPic
   Transition t(kW, kH);
   ALLEGRO_MEMORY_INTERFACE counting = {count_malloc, count_free, count_realloc, count_calloc};
   al_set_memory_interface(&counting);
-  long after_first_restart = 0;
+  const long before = live_blocks;
+  long after_start = 0, after_first_restart = 0;
   for (int restart = 0; restart < 6; restart++) {
     t.setup(first, 16, TRANS_WIPE);
+    if (restart == 0) after_start = live_blocks;
     for (int i = 0; i < 5; i++) t.transfer(incoming);
     t.setup(second, 16, TRANS_WIPE);
     if (restart == 1) after_first_restart = live_blocks;
   }
   long after_last_restart = live_blocks;
   al_set_memory_interface(nullptr);
+  // Equal counts prove nothing unless the count saw the pictures being made.
+  EXPECT_GT(after_start, before) << "starting the transition allocated nothing through the counted interface";
   EXPECT_EQ(after_last_restart, after_first_restart) << "pictures pile up on restart";
 
   // The count starts again and the old picture is the second source.

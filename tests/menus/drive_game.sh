@@ -6,67 +6,187 @@
 # Steps:
 #   key NAME    holds the key for a tenth of a second, long enough to span a
 #               tick, since a push button activates only on a key that is down
+#               (the game's window must have the focus)
 #   wait SECS   lets the game run
+#   until WHAT X Y R G B TOL
+#               waits (up to 60 seconds) until the window's pixel (X, Y) is
+#               within TOL of the colour R G B in each component: the screen
+#               named WHAT is showing, whatever the machine's pace
 #   size W H    waits (up to 30 seconds) until the window is W by H: the
 #               window manager's full-screen switch takes its own time
 #   shot NAME   saves the window as OUTDIR/NAME.png
 #   close       asks the window manager to close the window
-# OUTDIR receives stdout, stderr and rc (the exit code, or "timeout" when the
-# game was still running 30 seconds after the last step and had to be killed).
+# Each step's outcome is a line of OUTDIR/steps. The first step that fails
+# (a window that never came, a pixel that never showed, a shot not taken, an
+# unknown step) ends the drive: the game is killed, the failure is also said
+# on standard error, and the script exits with 1.
+# OUTDIR receives stdout, stderr and rc (the exit code, "timeout" when the
+# game was still running 30 seconds after the last step and had to be killed,
+# or "killed after a failed step" when it was still running then).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-exec "$root/scripts/with-display.sh" bash -c '
-  game=$1 work=$2 out=$3
-  shift 3
-  cd "$work"
-  # Under the sanitizer build, memory errors still fail the run, but leak
-  # checking is left to the in-process tests of the Application: after a few
-  # seconds of drawing, Mesa'"'"'s software driver, unloaded with the display,
-  # leaves allocations that LeakSanitizer can only show in an unknown module,
-  # which no suppression can name, and the leak report would turn exit code 0
-  # into 1.
-  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$game" >"$out/stdout" 2>"$out/stderr" &
-  pid=$!
-  win=""
-  for _ in $(seq 300); do
-    win=$(xdotool search --name "^Tarnwick.s WIP Game Title\$" 2>/dev/null | head -n1 || true)
-    [ -n "$win" ] && break
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
+if [ "${1:-}" != --on-display ]; then
+  exec "$root/scripts/with-display.sh" "$0" --on-display "$@"
+fi
+shift
+game=$1 work=$2 out=$3
+shift 3
+title="Tarnwick's WIP Game Title"
+cd "$work"
+: >"$out/steps"
+# Under the sanitizer build, memory errors still fail the run, but leak
+# checking is left to the in-process tests of the Application: after a few
+# seconds of drawing, Mesa's software driver, unloaded with the display,
+# leaves allocations that LeakSanitizer can only show in an unknown module,
+# which no suppression can name, and the leak report would turn exit code 0
+# into 1.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$game" >"$out/stdout" 2>"$out/stderr" &
+pid=$!
+
+failed=""
+ok() { echo "$*: ok" >>"$out/steps"; }
+fail() {
+  failed=$*
+  echo "FAILED $*" >>"$out/steps"
+  echo "drive_game: $*" >&2
+}
+
+# The window's pixel (x, y) as "R G B", 8 bits each; empty if no picture could
+# be taken.
+pixel_at() {
+  timeout 20 import -silent -window "$win" -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null |
+    sed -n 's/^0,0: *(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p' || true
+}
+
+# until WHAT X Y R G B TOL
+await_pixel() {
+  local what=$1 x=$2 y=$3 r=$4 g=$5 b=$6 tol=$7 seen="" end=$((SECONDS + 60))
+  while [ "$SECONDS" -lt "$end" ]; do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      fail "until $what: the game ended first (pixel ($x, $y) last read ${seen:-nothing})"
+      return
+    fi
+    seen=$(pixel_at "$x" "$y")
+    if [ -n "$seen" ]; then
+      read -r sr sg sb <<<"$seen"
+      if [ $((sr > r ? sr - r : r - sr)) -le "$tol" ] && [ $((sg > g ? sg - g : g - sg)) -le "$tol" ] &&
+         [ $((sb > b ? sb - b : b - sb)) -le "$tol" ]; then
+        ok "until $what"
+        return
+      fi
+    fi
+    sleep 0.2
   done
-  if [ -n "$win" ]; then
-    timeout 5 xdotool windowactivate --sync "$win" 2>/dev/null || timeout 5 xdotool windowfocus --sync "$win" || true
-    # The first ticks start the game behind a wipe from the white picture; a
-    # sanitizer build on a busy machine needs a few seconds more. (Polling the
-    # picture with many screenshots here made the game miss the next key.)
-    sleep 3
-    while [ $# -gt 0 ]; do
-      case $1 in
-        key) xdotool keydown "$2"; sleep 0.1; xdotool keyup "$2"; shift 2 ;;
-        wait) sleep "$2"; shift 2 ;;
-        size)
-          for _ in $(seq 300); do
-            geometry=$(xdotool getwindowgeometry --shell "$win" 2>/dev/null || true)
-            case $geometry in *"WIDTH=$2"*"HEIGHT=$3"*) break ;; esac
-            sleep 0.1
-          done
-          shift 3 ;;
-        shot) timeout 20 import -window "$win" "$out/$2.png" 2>/dev/null || true; shift 2 ;;
-        close) wmctrl -c "Tarnwick'"'"'s WIP Game Title" || true; shift ;;
-        *) echo "drive_game: unknown step $1" >&2; shift ;;
-      esac
-    done
-  fi
-  for _ in $(seq 300); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
+  fail "until $what: pixel ($x, $y) still read ${seen:-nothing} after 60 s, not $r $g $b within $tol"
+}
+
+win=""
+for _ in $(seq 300); do
+  win=$(xdotool search --name "^Tarnwick.s WIP Game Title\$" 2>/dev/null | head -n1 || true)
+  [ -n "$win" ] && break
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+if [ -z "$win" ]; then
+  fail "no game window within 30 s"
+else
+  # The keys go to the focused window; each key step checks that it is this one.
+  timeout 5 xdotool windowactivate --sync "$win" 2>/dev/null || true
+fi
+
+# need N STEP...: the step has its N arguments.
+need() {
+  local n=$1
+  shift
+  [ $# -gt "$n" ] && return 0
+  fail "step '$*' needs $n argument(s)"
+  return 1
+}
+
+while [ -z "$failed" ] && [ $# -gt 0 ]; do
+  case $1 in
+    key)
+      need 1 "$@" || break
+      # The keys go to the focused window: it must be the game's.
+      if [ "$(xdotool getactivewindow 2>/dev/null || true)" != "$win" ]; then
+        timeout 5 xdotool windowactivate --sync "$win" 2>/dev/null || true
+      fi
+      active=$(xdotool getactivewindow 2>/dev/null || true)
+      if [ "$active" != "$win" ]; then
+        fail "key $2: the focus is on window ${active:-none}, not on the game's $win"
+      # Down and up from one process: a second process started on a busy
+      # machine can come late enough for the game to read a long hold, which
+      # answers a question (a held key activates the focused button after 22
+      # ticks).
+      elif xdotool keydown "$2" sleep 0.1 keyup "$2"; then
+        ok "key $2"
+      else
+        fail "key $2: xdotool failed"
+      fi
+      shift 2 ;;
+    wait)
+      need 1 "$@" || break
+      sleep "$2"
+      ok "wait $2"
+      shift 2 ;;
+    until)
+      need 7 "$@" || break
+      await_pixel "$2" "$3" "$4" "$5" "$6" "$7" "$8"
+      shift 8 ;;
+    size)
+      need 2 "$@" || break
+      geometry=""
+      sized=""
+      for _ in $(seq 300); do
+        geometry=$(xdotool getwindowgeometry --shell "$win" 2>/dev/null || true)
+        case $geometry in *"WIDTH=$2"*"HEIGHT=$3"*) sized=1; break ;; esac
+        sleep 0.1
+      done
+      if [ -n "$sized" ]; then
+        ok "size $2 $3"
+      else
+        fail "size $2 $3: the window was still $(echo "$geometry" | grep -E '^(WIDTH|HEIGHT)=' | tr '\n' ' ')after 30 s"
+      fi
+      shift 3 ;;
+    shot)
+      need 1 "$@" || break
+      rm -f "$out/$2.png"
+      if timeout 20 import -silent -window "$win" "$out/$2.png" && [ -s "$out/$2.png" ]; then
+        ok "shot $2"
+      else
+        fail "shot $2: no picture of the window taken"
+      fi
+      shift 2 ;;
+    close)
+      if wmctrl -c "$title"; then ok "close"; else fail "close: wmctrl could not close the window"; fi
+      shift ;;
+    *)
+      fail "unknown step '$1'"
+      break ;;
+  esac
+done
+
+if [ -n "$failed" ]; then
   if kill -0 "$pid" 2>/dev/null; then
     kill -9 "$pid"
-    echo timeout >"$out/rc"
+    wait "$pid" 2>/dev/null || true
+    echo "killed after a failed step" >"$out/rc"
   else
     rc=0
     wait "$pid" || rc=$?
     echo "$rc" >"$out/rc"
   fi
-' _ "$@"
+  exit 1
+fi
+for _ in $(seq 300); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$pid" 2>/dev/null; then
+  kill -9 "$pid"
+  echo timeout >"$out/rc"
+else
+  rc=0
+  wait "$pid" || rc=$?
+  echo "$rc" >"$out/rc"
+fi

@@ -6,31 +6,27 @@
 
 #include <cstdlib>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "support/allegro_env.h"
+#include "support/colours.h"
 #include "support/pictures.h"
 
 namespace testsupport {
 
 struct Drive {
   TempDir out;
-  std::string stdout_text, stderr_text, rc;
+  // What the game wrote, its exit code and each step's outcome.
+  std::string stdout_text, stderr_text, rc, steps;
   std::string shot(const std::string& name) const { return out.path() + "/" + name + ".png"; }
 };
 
-// Runs the game from the repository root through the steps of drive_game.sh.
-inline void drive(Drive& d, const std::vector<std::string>& steps) {
-  std::string cmd = shell_quoted(std::string(WIPGAME_SOURCE_DIR) + "/tests/menus/drive_game.sh") + " " +
-                    shell_quoted(WIPGAME_BINARY) + " " + shell_quoted(WIPGAME_SOURCE_DIR) + " " +
-                    shell_quoted(d.out.path());
-  for (const std::string& s : steps) cmd += " " + shell_quoted(s);
-  EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
-  d.stdout_text = read_file(d.out.path() + "/stdout");
-  d.stderr_text = read_file(d.out.path() + "/stderr");
-  d.rc = read_file(d.out.path() + "/rc");
-}
+// Runs the game from the repository root through the steps of drive_game.sh,
+// after waiting for play to show: every drive starts from play. A step that
+// failed fails the test, with what drive_game.sh said of it.
+inline void drive(Drive& d, const std::vector<std::string>& steps);
 
 // A screenshot the game left, with reads in the game's colours.
 class Shot {
@@ -51,5 +47,97 @@ class Shot {
  private:
   Bitmap bmp;
 };
+
+// The menus' background: the shipped tile, mirrored 2x2, its magenta parts
+// see-through onto black.
+class Background {
+ public:
+  Background() : tile(std::string(WIPGAME_SOURCE_DIR) + "/data/gfx/menu/web.bmp") {}
+  bool loaded() const { return tile.loaded(); }
+  Rgba at(int x, int y) const {
+    const int w = tile.width(), h = tile.height();
+    int tx = x % (2 * w), ty = y % (2 * h);
+    if (tx >= w) tx = 2 * w - 1 - tx;
+    if (ty >= h) ty = 2 * h - 1 - ty;
+    const Rgba c = tile.at(tx, ty);
+    if (c.r == 255 && c.g == 0 && c.b == 255) return kBlack;
+    return Rgba{c.r, c.g, c.b, 255};
+  }
+
+ private:
+  Shot tile;
+};
+
+// The button faces, the dialogs' body and the capture fields' boxes as the
+// game draws them.
+constexpr Rgba kButtonFace{200, 0, 55, 120};
+constexpr Rgba kDialogBody{100, 159, 0, 100};
+constexpr Rgba kNameBox{100, 159, 255, 100};
+constexpr Rgba kValueBox{0, 0, 0, 100};
+
+// The steps of a drive, and the waits for the screens a player meets: each
+// waits for a pixel that shows the screen's own colour only once the screen
+// is drawn in full (a wipe mixes every row with the old picture to its last
+// step), at the scale the window shows the picture at.
+class Steps {
+ public:
+  Steps& key(const std::string& name) { return add({"key", name}); }
+  Steps& wait(const std::string& seconds) { return add({"wait", seconds}); }
+  Steps& size(int w, int h) { return add({"size", std::to_string(w), std::to_string(h)}); }
+  Steps& shot(const std::string& name) { return add({"shot", name}); }
+  Steps& close() { return add({"close"}); }
+  // The logical pixel (x, y) within tol of c.
+  Steps& until(const std::string& what, int scale, int x, int y, const Rgba& c, int tol) {
+    return add({"until", what, std::to_string(scale * x + (scale - 1) / 2), std::to_string(scale * y + (scale - 1) / 2),
+                std::to_string(c.r), std::to_string(c.g), std::to_string(c.b), std::to_string(tol)});
+  }
+
+  // Play, at its bottom right (below the band, where nothing else is drawn):
+  // the wipe into play mixes that row last.
+  Steps& until_play(int scale = 1) { return until("play", scale, 600, 350, kCyan, 2); }
+  // The quit question's body, over play.
+  Steps& until_quit_question(int scale = 1) {
+    return until("the quit question", scale, 216, 131, over(kDialogBody, kWhite), 4);
+  }
+  // The bottom right corner of the main menu's Keyboard button, away from its
+  // label and from the glow around Continue Game.
+  Steps& until_main_menu(const Background& bg, int scale = 1) {
+    return until("the main menu", scale, 276, 171, over(kButtonFace, bg.at(276, 171)), 4);
+  }
+  // The bottom of a name box, below its text, in the keyboard menu.
+  Steps& until_keyboard_menu(const Background& bg, int scale = 1) {
+    return until("the keyboard menu", scale, 300, 230, over(kNameBox, bg.at(300, 230)), 4);
+  }
+  // The help dialog's body, centred on the screen (from 111, 61 to 569, 299
+  // with the default keys): below the left end of its last line, left of its
+  // OK button and the glow around it.
+  Steps& until_help(int scale = 1) { return until("the help dialog", scale, 123, 239, over(kDialogBody, kWhite), 4); }
+
+  const std::vector<std::string>& list() const { return steps; }
+
+ private:
+  Steps& add(std::initializer_list<std::string> step) {
+    steps.insert(steps.end(), step);
+    return *this;
+  }
+  std::vector<std::string> steps;
+};
+
+inline void drive(Drive& d, const std::vector<std::string>& steps) {
+  std::string cmd = shell_quoted(std::string(WIPGAME_SOURCE_DIR) + "/tests/menus/drive_game.sh") + " " +
+                    shell_quoted(WIPGAME_BINARY) + " " + shell_quoted(WIPGAME_SOURCE_DIR) + " " +
+                    shell_quoted(d.out.path());
+  std::vector<std::string> all = Steps().until_play().list();
+  all.insert(all.end(), steps.begin(), steps.end());
+  for (const std::string& s : all) cmd += " " + shell_quoted(s);
+  const int status = std::system(cmd.c_str());
+  d.stdout_text = read_file(d.out.path() + "/stdout");
+  d.stderr_text = read_file(d.out.path() + "/stderr");
+  d.rc = read_file(d.out.path() + "/rc");
+  d.steps = read_file(d.out.path() + "/steps");
+  EXPECT_EQ(status, 0) << cmd << "\nsteps:\n" << d.steps;
+  EXPECT_EQ(d.steps.find("FAILED"), std::string::npos) << d.steps;
+}
+inline void drive(Drive& d, const Steps& steps) { drive(d, steps.list()); }
 
 }  // namespace testsupport

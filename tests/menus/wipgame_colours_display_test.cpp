@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -27,33 +28,13 @@ using testsupport::Shot;
 using testsupport::kBlack;
 using testsupport::kWhite;
 using testsupport::kCyan;
-// The level band, the button faces, the dialogs' body and the capture
-// fields' boxes as the game draws them.
 using testsupport::kBand;
-const Rgba kButtonFace{200, 0, 55, 120};
-const Rgba kDialogBody{100, 159, 0, 100};
-const Rgba kNameBox{100, 159, 255, 100};
-const Rgba kValueBox{0, 0, 0, 100};
-
-// The menus' background: the shipped tile, mirrored 2x2, its magenta parts
-// see-through onto black.
-class Background {
- public:
-  Background() : tile(std::string(WIPGAME_SOURCE_DIR) + "/data/gfx/menu/web.bmp") {}
-  bool loaded() const { return tile.loaded(); }
-  Rgba at(int x, int y) const {
-    const int w = tile.width(), h = tile.height();
-    int tx = x % (2 * w), ty = y % (2 * h);
-    if (tx >= w) tx = 2 * w - 1 - tx;
-    if (ty >= h) ty = 2 * h - 1 - ty;
-    const Rgba c = tile.at(tx, ty);
-    if (c.r == 255 && c.g == 0 && c.b == 255) return kBlack;
-    return Rgba{c.r, c.g, c.b, 255};
-  }
-
- private:
-  Shot tile;
-};
+using testsupport::kButtonFace;
+using testsupport::kDialogBody;
+using testsupport::kNameBox;
+using testsupport::kValueBox;
+using testsupport::Background;
+using testsupport::Steps;
 
 struct Mode {
   const char* name;
@@ -61,13 +42,17 @@ struct Mode {
 };
 void PrintTo(const Mode& m, std::ostream* os) { *os << m.name; }
 
-// The same screens in both modes, each left the way a player leaves it.
-const std::vector<std::string> kScreens = {
-    "key",  "Escape", "wait", "1",    "shot", "quit",     "key",  "Escape", "wait", "1",
-    "key",  "Tab",    "wait", "1.5",  "shot", "menu",     "key",  "Down",   "wait", "0.5",
-    "key",  "Return", "wait", "1.5",  "shot", "keyboard", "key",  "Escape", "wait", "1.5",
-    "key",  "Down",   "wait", "0.5",  "key",  "Down",     "wait", "0.5",    "key",  "Return",
-    "wait", "2",      "shot", "help", "key",  "Return",   "wait", "1",      "key",  "Escape"};
+// The same screens in both modes, each left the way a player leaves it, each
+// shot once it shows.
+void add_screens(Steps& s, const Background& bg, int scale) {
+  s.key("Escape").until_quit_question(scale).shot("quit");
+  // Tab after the question has gone (a key is read on the tick it lands).
+  s.key("Escape").wait("1").key("Tab").until_main_menu(bg, scale).shot("menu");
+  s.key("Down").wait("0.5").key("Return").until_keyboard_menu(bg, scale).shot("keyboard");
+  s.key("Escape").until_main_menu(bg, scale);
+  s.key("Down").wait("0.5").key("Down").wait("0.5").key("Return").until_help(scale).shot("help");
+  s.key("Return").until_main_menu(bg, scale).key("Escape");
+}
 
 class WipgameColours : public ::testing::TestWithParam<Mode> {
  protected:
@@ -141,14 +126,16 @@ class WipgameColours : public ::testing::TestWithParam<Mode> {
 TEST_P(WipgameColours, TranslucentAreasShowTheColoursTheirDrawingMakes) {
   const Mode& mode = GetParam();
   const int scale = mode.full ? 3 : 1;
-  std::vector<std::string> steps;
+  Background bg;
+  ASSERT_TRUE(bg.loaded());
+  Steps steps;
   if (mode.full) {
-    steps = {"key", "F4", "size", "1920", "1080", "wait", "1", "shot", "play"};
+    steps.key("F4").size(1920, 1080).until_play(3).shot("play");
   } else {
-    steps = {"shot", "play",       "key",  "F4", "size", "1920", "1080", "wait", "1",  "shot", "play_full",
-             "key",  "F3",         "size", "640", "360", "wait", "1",   "shot", "play_again"};
+    steps.shot("play").key("F4").size(1920, 1080).until_play(3).shot("play_full");
+    steps.key("F3").size(640, 360).until_play(1).shot("play_again");
   }
-  steps.insert(steps.end(), kScreens.begin(), kScreens.end());
+  add_screens(steps, bg, scale);
   testsupport::Drive d;
   testsupport::drive(d, steps);
   // The shots next to the test's output if it fails, to be looked at.
@@ -166,8 +153,6 @@ TEST_P(WipgameColours, TranslucentAreasShowTheColoursTheirDrawingMakes) {
   } keep{d, mode.name};
   EXPECT_EQ(d.rc, "0\n") << "stderr: " << d.stderr_text;
   EXPECT_EQ(d.stderr_text, "");
-  Background bg;
-  ASSERT_TRUE(bg.loaded());
 
   auto load = [&](const char* name, int expected_scale) {
     auto shot = std::make_unique<Shot>(d.shot(name));
@@ -239,67 +224,81 @@ TEST_P(WipgameColours, TranslucentAreasShowTheColoursTheirDrawingMakes) {
 }
 
 // "Continue Game" wipes the new game in over the main menu, 16 ticks long.
-// Shots taken one after another while it runs catch some of its steps; in
-// each, a column right of the menu's buttons must show, row by row, the mix
-// of the wipe: f / 255 of the game over (255 - f) / 255 of the menu's
-// background, with f = alpha - 255 * y / 360 for the step's alpha.
+// Every frame of the real binary's replay of the golden recording that goes
+// through the menus (Continue Game taken at tick 1660) is saved, so each step
+// of the wipe is judged whatever the machine's pace. In each, two columns
+// left of the menu's buttons must show, row by row, the mix of the wipe:
+// f / 255 of the game over (255 - f) / 255 of the menu as last drawn, with
+// f = alpha - 255 * y / 360 for the step's alpha. The columns lie right of
+// the player, who stands by the left edge, and far from the right edge,
+// where the new game's first blocks come in.
 TEST(WipgameWipe, HalfWayTheScreenShowsTheWipesMixOfTheTwoPictures) {
-  std::vector<std::string> steps;
-  const int rounds = 3, shots = 6;
-  for (int r = 0; r < rounds; r++) {
-    for (const char* s : {"key", "Tab", "wait", "1.5", "key", "Return"}) steps.push_back(s);
-    for (int i = 0; i < shots; i++) {
-      steps.push_back("shot");
-      steps.push_back("wipe_" + std::to_string(r) + "_" + std::to_string(i));
-    }
-    steps.push_back("wait");
-    steps.push_back("1");
-  }
-  for (const char* s : {"key", "Escape", "wait", "1", "key", "Return"}) steps.push_back(s);
   testsupport::Drive d;
-  testsupport::drive(d, steps);
-  EXPECT_EQ(d.rc, "0\n") << "stderr: " << d.stderr_text;
-  Background bg;
-  ASSERT_TRUE(bg.loaded());
+  const std::string rec = std::string(WIPGAME_SOURCE_DIR) + "/tests/replay/golden/pad_menus.rec";
+  const std::string cmd = testsupport::shell_quoted(std::string(WIPGAME_SOURCE_DIR) +
+                                                    "/tests/replay/replay_on_private_display.sh") +
+                          " " + testsupport::shell_quoted(WIPGAME_BINARY) + " " +
+                          testsupport::shell_quoted(WIPGAME_SOURCE_DIR) + " " + testsupport::shell_quoted(d.out.path()) +
+                          " --replay " + testsupport::shell_quoted(rec) + " --fast --frames " +
+                          testsupport::shell_quoted(d.out.path()) + " --every 1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  ASSERT_EQ(testsupport::read_file(d.out.path() + "/rc"), "0\n") << testsupport::read_file(d.out.path() + "/stderr");
 
   // The game's picture where nothing but the sky and the band lies.
   auto game_at = [](int, int y) { return y >= 52 && y < 308 ? over(kBand, kCyan) : kCyan; };
   auto largest_difference = [](const Rgba& a, const Rgba& b) {
     return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
   };
-  int caught = 0;
-  for (int r = 0; r < rounds; r++)
-    for (int i = 0; i < shots; i++) {
-      Shot shot(d.shot("wipe_" + std::to_string(r) + "_" + std::to_string(i)));
-      if (!shot.loaded()) continue;
-      // How far the shot is from the menu alone, from the game alone, and
-      // from the wipe's best-fitting step.
-      int from_old = 0, from_new = 0, best = 1000, best_step = 0;
-      // Step 0 stands for the menu alone, step 16 for the game alone.
-      for (int step = 0; step <= 16; step++) {
-        const int alpha = step * 255 / 16;
-        int worst = 0;
-        for (int y = 0; y < 360; y += 5)
-          for (int x : {628, 634}) {
-            const Rgba below = bg.at(x, y), now = game_at(x, y);
-            const int f = step == 16 ? 255 : std::min(255, alpha - 255 * y / 360);
-            const Rgba want = f <= 0 ? below : over(Rgba{now.r, now.g, now.b, f}, below);
-            worst = std::max(worst, largest_difference(shot.at(x, y), want));
-          }
-        if (step == 0) from_old = worst;
-        if (step == 16) from_new = worst;
-        if (step > 0 && step < 16 && worst < best) {
-          best = worst;
-          best_step = step;
+  auto frame = [&](int tick) {
+    char name[32];
+    std::snprintf(name, sizeof name, "tick-%06d", tick);
+    return std::make_unique<Shot>(d.shot(name));
+  };
+  // The wipe starts from the picture drawn on the tick before Continue Game
+  // was taken; the menu's glow moves on, so that picture is the one below.
+  const auto menu = frame(1659);
+  ASSERT_TRUE(menu->loaded()) << "no frame for tick 1659";
+  std::vector<int> steps_seen;
+  for (int tick = 1660; tick <= 1690; tick++) {
+    const std::string name = "tick " + std::to_string(tick);
+    const auto shot_ptr = frame(tick);
+    const Shot& shot = *shot_ptr;
+    // Every frame is judged: one missing could have been the one that shows
+    // the wipe wrong.
+    ASSERT_TRUE(shot.loaded()) << name << " missing";
+    // How far the frame is from the menu alone, from the game alone, and
+    // from the wipe's best-fitting step.
+    int from_old = 0, from_new = 0, best = 1000, best_step = 0;
+    // Step 0 stands for the menu alone, step 16 for the game alone.
+    for (int step = 0; step <= 16; step++) {
+      const int alpha = step * 255 / 16;
+      int worst = 0;
+      for (int y = 0; y < 360; y += 5)
+        for (int x : {80, 100}) {
+          const Rgba below = menu->at(x, y), now = game_at(x, y);
+          const int f = step == 16 ? 255 : std::min(255, alpha - 255 * y / 360);
+          const Rgba want = f <= 0 ? below : over(Rgba{now.r, now.g, now.b, f}, below);
+          worst = std::max(worst, largest_difference(shot.at(x, y), want));
         }
+      if (step == 0) from_old = worst;
+      if (step == 16) from_new = worst;
+      if (step > 0 && step < 16 && worst < best) {
+        best = worst;
+        best_step = step;
       }
-      if (from_old <= 4 || from_new <= 4) continue;  // before or after the wipe
-      caught++;
-      std::cout << "shot " << r << "/" << i << ": closest to step " << best_step << ", off by " << best
-                << " at most (from the menu " << from_old << ", from the game " << from_new << ")\n";
-      EXPECT_LE(best, 4) << "shot " << r << "/" << i;
     }
-  EXPECT_GT(caught, 0) << "no shot caught the wipe running";
+    if (from_old <= 4 || from_new <= 4) continue;  // before or after the wipe
+    steps_seen.push_back(best_step);
+    std::cout << name << ": closest to step " << best_step << ", off by " << best << " at most (from the menu "
+              << from_old << ", from the game " << from_new << ")\n";
+    EXPECT_LE(best, 4) << name;
+  }
+  // One frame a tick, the wipe's steps in turn: the frame of the tick after
+  // the one that took Continue Game still shows the menu, those of ticks
+  // 1662 to 1675 show steps 2 to 15, and the next one the game alone.
+  std::vector<int> all_steps;
+  for (int step = 2; step < 16; step++) all_steps.push_back(step);
+  EXPECT_EQ(steps_seen, all_steps);
 }
 
 INSTANTIATE_TEST_SUITE_P(Wipgame, WipgameColours,

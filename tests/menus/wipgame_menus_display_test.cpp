@@ -78,9 +78,12 @@ TEST(WipgameMenus, TabMenusKeyboardScreenAndBackShowTheRightPictures) {
   EXPECT_FALSE(reddish(keys.at(130 + 320 - 4, 40 + 200 + 31))) << "nothing of the main menu";
 }
 
+// A way out of the game, as steps on the main menu's background; the ways
+// through a question wait for the question to show before answering it, so
+// that a game that quit without asking fails there.
 struct WayOut {
   const char* name;
-  std::vector<std::string> steps;
+  void (*steps)(testsupport::Steps& s, const testsupport::Background& bg);
 };
 // Test listings show the name, not the bytes.
 void PrintTo(const WayOut& way, std::ostream* os) { *os << way.name; }
@@ -88,18 +91,34 @@ void PrintTo(const WayOut& way, std::ostream* os) { *os << way.name; }
 class WipgameWayOut : public ::testing::TestWithParam<WayOut> {};
 
 TEST_P(WipgameWayOut, EndsWithExitCodeZero) {
+  testsupport::Background bg;
+  ASSERT_TRUE(bg.loaded());
+  testsupport::Steps steps;
+  GetParam().steps(steps, bg);
   Drive d;
-  drive(d, GetParam().steps);
+  drive(d, steps);
   EXPECT_EQ(d.rc, "0\n") << "stderr: " << d.stderr_text;
   EXPECT_EQ(d.stderr_text, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Wipgame, WipgameWayOut,
-                         ::testing::Values(WayOut{"EscapeInTheMainMenu",
-                                                  {"key", "Tab", "wait", "1.5", "key", "Escape"}},
-                                           WayOut{"OkInQuitGame", {"key", "Escape", "wait", "0.6", "key", "Return"}},
-                                           WayOut{"OkInQuitWithoutSaving", {"close", "wait", "0.6", "key", "Return"}},
-                                           WayOut{"ClosingTheWindowInAMenu", {"key", "Tab", "wait", "1.5", "close"}}),
-                         [](const ::testing::TestParamInfo<WayOut>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Wipgame, WipgameWayOut,
+    ::testing::Values(WayOut{"EscapeInTheMainMenu",
+                             [](testsupport::Steps& s, const testsupport::Background& bg) {
+                               s.key("Tab").until_main_menu(bg).key("Escape");
+                             }},
+                      WayOut{"OkInQuitGame",
+                             [](testsupport::Steps& s, const testsupport::Background&) {
+                               s.key("Escape").until_quit_question().key("Return");
+                             }},
+                      WayOut{"OkInQuitWithoutSaving",
+                             [](testsupport::Steps& s, const testsupport::Background&) {
+                               s.close().until_quit_question().key("Return");
+                             }},
+                      WayOut{"ClosingTheWindowInAMenu",
+                             [](testsupport::Steps& s, const testsupport::Background& bg) {
+                               s.key("Tab").until_main_menu(bg).close();
+                             }}),
+    [](const ::testing::TestParamInfo<WayOut>& info) { return std::string(info.param.name); });
 
 }  // namespace

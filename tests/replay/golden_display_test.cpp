@@ -8,6 +8,7 @@
 // here, with the first line that differs. scripts/make-goldens.sh writes
 // the recordings into the repository instead (WIPGAME_MAKE_GOLDENS=1).
 #include <cstdlib>
+#include <iostream>
 #include <sstream>
 
 #include "app/options.h"
@@ -239,5 +240,11 @@ TEST_WITH(testsupport::kWindowManager, GoldenRecordings, TheScriptsRecordWhatThe
     if (!write) {
       EXPECT_EQ(first_difference(made, read_file(kept)), "") << g.name;
     }
+  }
+  // Written, not compared: the run must not read as a pass.
+  if (write) {
+    std::cerr << "\n*** WIPGAME_MAKE_GOLDENS=1: the golden recordings were WRITTEN into tests/replay/golden, "
+                 "NOT compared with it ***\n\n";
+    GTEST_SKIP() << "WIPGAME_MAKE_GOLDENS=1: recordings written into tests/replay/golden, nothing compared";
   }
 }

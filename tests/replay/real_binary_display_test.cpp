@@ -27,7 +27,7 @@ Ended run_to_the_end(const std::string& workdir, const std::vector<std::string>&
   for (const std::string& a : args) cmd += " " + shell_quoted(a);
   EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
   return Ended{read_file(out.path() + "/stdout"), read_file(out.path() + "/stderr"),
-               std::atoi(read_file(out.path() + "/rc").c_str())};
+               gametest::exit_code_in(out.path() + "/rc")};
 }
 
 // An environment variable set for the object's life (unset if empty).

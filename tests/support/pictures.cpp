@@ -40,7 +40,10 @@ Bitmap load_picture_file(const std::string& path) {
   const int flags = al_get_new_bitmap_flags();
   al_set_standard_file_interface();
   al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
-  Bitmap b(al_load_bitmap(path.c_str()));
+  // The colours as the file stores them: a saved frame of a wipe is not
+  // opaque where rows blend, and the game copies it to the screen unblended,
+  // so a player sees the stored colours, not ones multiplied by alpha.
+  Bitmap b(al_load_bitmap_flags(path.c_str(), ALLEGRO_NO_PREMULTIPLIED_ALPHA));
   al_set_new_bitmap_flags(flags);
   al_set_new_file_interface(files);
   return b;
