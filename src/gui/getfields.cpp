@@ -203,6 +203,19 @@ int IGetJoy::test(Joystick* j) {
   return r;
 }
 
+// The input's name and its direction word, as the field shows them when
+// not capturing.
+void IGetJoy::shown_input(const char*& input, const char*& word) const {
+  // Names come from the device numbering, which may differ from the
+  // ActionManager's list used for capture.
+  JoystickDevices& devices = JoystickDevices::current();
+  ALLEGRO_JOYSTICK* joy = joy_index >= 0 && joy_index < devices.count() ? devices.get(joy_index) : nullptr;
+  input = nullptr;
+  if (joy) input = is_axis ? devices.stick_name(joy, num) : devices.button_name(joy, num);
+  if (!input) input = "(none)";
+  word = is_axis ? direction_word(axis, positive) : "";
+}
+
 void IGetJoy::draw(int ox, int oy, ALLEGRO_FONT* font, int) {
   const int bx = ox + x, by = oy + y;
   draw_boxes(bx, by, w, h, font, label);
@@ -211,18 +224,28 @@ void IGetJoy::draw(int ox, int oy, ALLEGRO_FONT* font, int) {
   if (capturing) {
     al_draw_text(font, colour, tx, ty, ALLEGRO_ALIGN_LEFT, "<Press a button>");
   } else {
-    // Names come from the device numbering, which may differ from the
-    // ActionManager's list used for capture.
-    JoystickDevices& devices = JoystickDevices::current();
-    ALLEGRO_JOYSTICK* joy = joy_index >= 0 && joy_index < devices.count() ? devices.get(joy_index) : nullptr;
-    const char* input = nullptr;
-    if (joy) input = is_axis ? devices.stick_name(joy, num) : devices.button_name(joy, num);
-    if (!input) input = "(none)";
-    const char* word = is_axis ? direction_word(axis, positive) : "";
+    const char *input, *word;
+    shown_input(input, word);
     al_draw_textf(font, colour, tx, ty, ALLEGRO_ALIGN_LEFT, "%s %s", input, word);
     if (disabled) al_draw_textf(font, shade(), tx, ty, ALLEGRO_ALIGN_LEFT, "%s %s", input, word);
   }
   if (owns_particles()) draw_green_dots(psys, ox, oy);
+}
+
+void IGetKey::add_particle_box(int ox, int oy, DrawBox& box) {
+  if (owns_particles()) add_green_dots_box(psys, ox, oy, box);
+}
+
+void IGetJoy::add_particle_box(int ox, int oy, DrawBox& box) {
+  if (owns_particles()) add_green_dots_box(psys, ox, oy, box);
+}
+
+void IGetJoy::digest_look(Digest& d) const {
+  digest(d);
+  const char *input, *word;
+  shown_input(input, word);
+  d.add(input);
+  d.add(word);
 }
 
 void IGetKey::digest(Digest& d) const {
