@@ -68,7 +68,10 @@ class Tour {
     app = std::make_unique<Application>(display, &settings);
     app->set_full_redraw(full_redraw);
 
+    // The first tick starts a new game behind a wipe.
     where = "the start-up wipe";
+    step();
+    require(app->get_transition().isTransfering(), "the start-up wipe");
     while (app->get_transition().isTransfering()) step();
     where = "play";
     Game* game = app->get_games()->get_game();
@@ -99,6 +102,18 @@ class Tour {
     where = "the quit dialog again";
     tap(ALLEGRO_KEY_ESCAPE);
     require(app->get_dialog() != nullptr, "the quit dialog again");
+    step(3);
+    // Closed, a tick of play, and opened again, with no frame drawn in
+    // between, as when ticks pile up: the game under it has moved on.
+    where = "the quit dialog closed and opened between two frames";
+    send(testsupport::key_down(ALLEGRO_KEY_ESCAPE));
+    tick_only();
+    send(testsupport::key_up(ALLEGRO_KEY_ESCAPE));
+    tick_only();
+    send(testsupport::key_down(ALLEGRO_KEY_ESCAPE));
+    tick_only();
+    require(app->get_dialog() != nullptr, "the quit dialog opened between two frames");
+    send(testsupport::key_up(ALLEGRO_KEY_ESCAPE));
     step(3);
     tap(ALLEGRO_KEY_ESCAPE);
 
@@ -195,6 +210,8 @@ class Tour {
       al_flip_display();
     }
   }
+  // A tick whose frame the event loop skips.
+  void tick_only() { send(testsupport::timer_event()); }
   // Down on one tick, up on the next.
   void tap(int code) {
     send(testsupport::key_down(code));
