@@ -191,15 +191,19 @@ void measure_screens(AppDriver& d, Table& table, int reps) {
 
   table.section("Screens (ms): tick = Application::update with a timer event, frame = Application::draw + al_flip_display");
   const double reference = screens[BARE_COPY].frame.median();
+  const double reference_p95 = screens[BARE_COPY].frame.p95();
   const double plain_floor = screens[BARE_PLAIN].frame.median();
   for (const Screen& s : screens) {
     if (s.has_tick) {
       table.row(s.name + ": tick", s.tick);
       table.row(s.name + ": frame", s.frame);
       const double m = s.total.median();
+      const double p = s.total.p95();
       table.row(s.name + ": tick + frame", s.total,
                 fixed(m / reference, 2) + "x the reference (aim <= 1.5x: " + (m <= 1.5 * reference ? "met" : "**missed**") +
-                    "); " + fixed(m / plain_floor, 2) + "x the bare frame without multisampling");
+                    "); p95 " + fixed(p / reference_p95, 2) + "x the reference's (aim <= 2x: " +
+                    (p <= 2 * reference_p95 ? "met" : "**missed**") + "); " + fixed(m / plain_floor, 2) +
+                    "x the bare frame without multisampling");
     } else {
       table.row(s.name, s.frame);
     }

@@ -145,6 +145,7 @@ void Application::update(ALLEGRO_EVENT* ev) {
       mouse.on_blur();
       break;
     case ALLEGRO_EVENT_JOYSTICK_CONFIGURATION:
+      kept.forget();
       actions.manage_joysticks();
       Joystick::start_msg("Joystick plugin/out detected.");
       break;
@@ -179,6 +180,7 @@ void Application::tick() {
 }
 
 void Application::run_state() {
+  kept.game_ran();
   switch (state) {
     case STATE_NEW_GAME:
       // A fresh main menu waits behind the game for the select action.
@@ -272,13 +274,14 @@ void Application::draw() {
         al_clear_to_color(al_map_rgb(0, 0, 0));
         al_draw_line(0, 0, screen_w, screen_h, white, 0);
         al_draw_line(0, screen_h, screen_w, 0, white, 0);
+        kept.forget();
         break;
       }
       case STATE_GAME:
-        games->get_game()->display(ticks);
+        if (!kept.keeps_frozen_game(dialog_open)) games->get_game()->display(ticks);
         break;
       case STATE_MENU:
-        if (menu) menu->draw(ticks);
+        if (menu) kept.draw_menu(menu, ticks, screen_w, screen_h);
         break;
       default:
         // The picture keeps what was last drawn into it.
@@ -306,6 +309,7 @@ void Application::draw() {
 }
 
 void Application::fullscreen(bool on) {
+  kept.forget();
   al_set_display_flag(display, ALLEGRO_FULLSCREEN_WINDOW, on);
   fit_to_display();
 }
@@ -316,6 +320,7 @@ void Application::resize(int w, int h) {
   al_resize_display(display, w, h);
   if (buffer) al_destroy_bitmap(buffer);
   create_buffer();
+  kept.forget();
   fit_to_display();
 }
 
@@ -341,6 +346,11 @@ void Application::set_app_state(APP_STATE s, bool fade) {
 void Application::set_menu(APP_MENU_ID id) {
   menu_id = id;
   set_app_state(STATE_MENU_OPEN, false);
+}
+
+void Application::set_full_redraw(bool on) {
+  kept.set_full_redraw(on);
+  transition.set_full_compose(on);
 }
 
 void Application::use_display_size(int w, int h) {

@@ -2,6 +2,7 @@
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_font.h>
 
+#include "app/kept_picture.h"
 #include "app/transition.h"
 #include "input/action.h"
 #include "input/key.h"
@@ -76,6 +77,10 @@ class Application {
   // instead of the window's own size: a replay fits the picture as the
   // recorded run did, whatever size the window here gets.
   void use_display_size(int w, int h);
+  // On, every frame draws the whole picture and every wipe step composes the
+  // whole wiped picture, keeping nothing from the frame before; the same
+  // pixels either way.
+  void set_full_redraw(bool on);
   // The display size the last fit used (the window's size at start).
   int get_fit_w() const { return fit_w; }
   int get_fit_h() const { return fit_h; }
@@ -140,6 +145,7 @@ class Application {
   Mouse mouse;
   ActionManager actions;
   Transition transition;
+  KeptPicture kept;
   RootMenu* menu;
   APP_MENU_ID menu_id;
   ALLEGRO_FONT* font;

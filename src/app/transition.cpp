@@ -13,9 +13,29 @@ void draw_wipe_rows(ALLEGRO_BITMAP* src, int alpha, int width, int height) {
   }
 }
 
+int wipe_rows_reached(int alpha, int height) {
+  int y = 0;
+  while (y < height && alpha - 255 * y / height > 0) y++;
+  return y;
+}
+
+void draw_wipe_strips(ALLEGRO_BITMAP* src, int alpha, int width, int height) {
+  const int end = wipe_rows_reached(alpha, height);
+  for (int y = 0; y < end;) {
+    const int f = alpha - 255 * y / height;
+    int next = y + 1;
+    while (next < end && alpha - 255 * next / height == f) next++;
+    if (f >= 255)
+      al_draw_bitmap_region(src, 0, y, width, next - y, 0, y, 0);
+    else
+      al_draw_tinted_bitmap_region(src, al_map_rgba(255, 255, 255, f), 0, y, width, next - y, 0, y, 0);
+    y = next;
+  }
+}
+
 Transition::Transition(int w, int h)
     : width(w), height(h), type(TRANS_WIPE), step(0), duration(0), alpha(0), active(false),
-      old(nullptr), out(nullptr) {}
+      full_compose(false), composed(false), old(nullptr), out(nullptr) {}
 
 Transition::~Transition() { cleanup(); }
 
@@ -37,6 +57,7 @@ void Transition::setup(ALLEGRO_BITMAP* src, int duration, TRANS_TYPE type) {
   al_set_target_bitmap(old);
   al_draw_bitmap(src, 0, 0, 0);
   al_set_target_bitmap(target);
+  composed = false;
   active = true;
 }
 
@@ -56,8 +77,24 @@ void Transition::transfer(ALLEGRO_BITMAP* src) {
   // Hundreds of one-row draws: held, they go to the GPU as one batch per
   // source picture instead of one flush each, with the same pixels.
   al_hold_bitmap_drawing(true);
-  al_draw_bitmap(old, 0, 0, 0);
-  if (src) draw_wipe_rows(src, alpha, width, height);
+  // The opacity only grows from step to step, so the rows the wipe has not
+  // reached were old's in the last step too: only the first step (or a full
+  // composition) lays all of old down. Every reached row starts from old
+  // again, as it changes with every step; both pictures are opaque, so a
+  // copied strip replaces what was there.
+  const int reached = wipe_rows_reached(alpha, height);
+  if (full_compose || !composed) {
+    al_draw_bitmap(old, 0, 0, 0);
+  } else if (reached > 0) {
+    al_draw_bitmap_region(old, 0, 0, width, reached, 0, 0, 0);
+  }
+  if (src) {
+    if (full_compose)
+      draw_wipe_rows(src, alpha, width, height);
+    else
+      draw_wipe_strips(src, alpha, width, height);
+  }
+  composed = true;
   al_hold_bitmap_drawing(false);
   al_set_target_bitmap(target);
 }

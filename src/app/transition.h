@@ -9,6 +9,11 @@ enum TRANS_TYPE { TRANS_WIPE = 0 };
 // left alone at 0 or less. One draw call per row, under whatever holding
 // state the caller set.
 void draw_wipe_rows(ALLEGRO_BITMAP* src, int alpha, int width, int height);
+// The same pixels as draw_wipe_rows, with each run of rows of one opacity
+// drawn as one strip.
+void draw_wipe_strips(ALLEGRO_BITMAP* src, int alpha, int width, int height);
+// The number of rows from the top that a step of opacity alpha draws into.
+int wipe_rows_reached(int alpha, int height);
 
 // Softens a change of screen: keeps a copy of the last picture and, tick by
 // tick, wipes the new picture in over it from the top, row by row, with a soft
@@ -33,6 +38,10 @@ class Transition {
   void cleanup();
   // Whether it runs, and how far it has got.
   void digest(Digest& d) const;
+  // On, every step composes the whole picture anew; off, a step after the
+  // first draws only the rows the wipe has reached, since the rows below
+  // still hold the old picture. The same pixels either way.
+  void set_full_compose(bool on) { full_compose = on; }
 
  private:
   int width;
@@ -42,6 +51,9 @@ class Transition {
   int duration;
   int alpha;
   bool active;
+  bool full_compose;
+  // out holds the last step's picture (false before the first step).
+  bool composed;
   ALLEGRO_BITMAP* old;
   ALLEGRO_BITMAP* out;
 };

@@ -165,10 +165,12 @@ void IButton::update() {
   }
 }
 
-void draw_glow_stamps(IPartSystem* ps, int ox, int oy) {
+namespace {
+// Calls stamp(x, y, size) for every glow stamp, in drawing order: the one
+// walk that both the drawing and its box use.
+template <class F>
+void for_each_glow_stamp(IPartSystem* ps, int ox, int oy, F stamp) {
   const int n = ps->get_part_count();
-  ALLEGRO_BITMAP* disc = ps->get_bmp();
-  const ALLEGRO_COLOR tint = al_map_rgba(255, 255, 255, 20);
   for (int i = 0; i < n; ++i) {
     const int j = (i + 1) % n;
     const double ax = ox + ps->get_part_x(i), ay = oy + ps->get_part_y(i);
@@ -180,10 +182,26 @@ void draw_glow_stamps(IPartSystem* ps, int ox, int oy) {
       const double t = k / 5.0;
       const int s = std::abs(2 * k - 6);
       if (s == 0) continue;  // a stamp of size 0 covers no pixel
-      al_draw_tinted_scaled_bitmap(disc, tint, 0, 0, 32, 32, ax * (1 - t) + bx * t + lx,
-                                   ay * (1 - t) + by * t + ly, s, s, 0);
+      stamp(ax * (1 - t) + bx * t + lx, ay * (1 - t) + by * t + ly, s);
     }
   }
+}
+}  // namespace
+
+void draw_glow_stamps(IPartSystem* ps, int ox, int oy) {
+  ALLEGRO_BITMAP* disc = ps->get_bmp();
+  const ALLEGRO_COLOR tint = al_map_rgba(255, 255, 255, 20);
+  for_each_glow_stamp(ps, ox, oy, [&](double x, double y, int s) {
+    al_draw_tinted_scaled_bitmap(disc, tint, 0, 0, 32, 32, x, y, s, s, 0);
+  });
+}
+
+void add_glow_stamps_box(IPartSystem* ps, int ox, int oy, DrawBox& box) {
+  for_each_glow_stamp(ps, ox, oy, [&](double x, double y, int s) { box.add(x, y, x + s, y + s); });
+}
+
+void IButton::add_particle_box(int ox, int oy, DrawBox& box) {
+  if (owns_particles()) add_glow_stamps_box(psys, ox, oy, box);
 }
 
 void IButton::draw(int ox, int oy, ALLEGRO_FONT* font, int) {

@@ -3,6 +3,7 @@
 #include <allegro5/allegro_font.h>
 
 #include <initializer_list>
+#include "gui/drawbox.h"
 #include "util/digest.h"
 
 class ActionManager;
@@ -28,6 +29,12 @@ class IButton {
   virtual void draw(int ox, int oy, ALLEGRO_FONT* font, int);
   // Place, flags and id; widgets with values add them.
   virtual void digest(Digest& d) const;
+  // Everything draw reads but the particles: two equal looks draw the same
+  // pixels, apart from the particles' glow or dots.
+  virtual void digest_look(Digest& d) const { digest(d); }
+  // Adds to box where draw puts the particles at the panel origin (ox, oy):
+  // nothing unless this widget owns them.
+  virtual void add_particle_box(int ox, int oy, DrawBox& box);
 
   int get_x();
   int get_y();
@@ -97,3 +104,5 @@ class IButton {
 // panel origin (ox, oy) with whatever blender and holding state the caller
 // has set. The push button wraps it in the additive blender and held drawing.
 void draw_glow_stamps(IPartSystem* ps, int ox, int oy);
+// Adds to box every pixel that draw_glow_stamps would touch.
+void add_glow_stamps_box(IPartSystem* ps, int ox, int oy, DrawBox& box);

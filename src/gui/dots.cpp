@@ -77,3 +77,11 @@ void draw_green_dots(IPartSystem* ps, int ox, int oy) {
   al_draw_indexed_prim(vertices.data(), nullptr, nullptr, indices.data(), int(indices.size()),
                        ALLEGRO_PRIM_TRIANGLE_LIST);
 }
+
+void add_green_dots_box(IPartSystem* ps, int ox, int oy, DrawBox& box) {
+  const int n = ps->get_part_count();
+  for (int i = 0; i < n; ++i) {
+    const Dot d = dot(ps, ox, oy, i, n);
+    box.add(d.x - radius, d.y - radius, d.x + radius, d.y + radius);
+  }
+}

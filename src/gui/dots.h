@@ -1,4 +1,5 @@
 #pragma once
+#include "gui/drawbox.h"
 
 class IPartSystem;
 
@@ -9,3 +10,5 @@ class IPartSystem;
 void draw_green_dots(IPartSystem* ps, int ox, int oy);
 // The same dots, one al_draw_filled_circle each: the reference for the above.
 void draw_green_dots_one_by_one(IPartSystem* ps, int ox, int oy);
+// Adds to box every pixel that draw_green_dots would touch.
+void add_green_dots_box(IPartSystem* ps, int ox, int oy, DrawBox& box);

@@ -192,6 +192,16 @@ int IGetJoy::test(Joystick* j) {
   return r;
 }
 
+// The input's name and its direction word, as the field shows them when
+// not capturing.
+std::string IGetJoy::shown_input() const {
+  // Names come from the device numbering, which may differ from the
+  // ActionManager's list used for capture.
+  JoystickDevices& devices = JoystickDevices::current();
+  ALLEGRO_JOYSTICK* joy = joy_index >= 0 && joy_index < devices.count() ? devices.get(joy_index) : nullptr;
+  return joy_input_name(joy, is_axis, num, axis, positive);
+}
+
 void IGetJoy::draw(int ox, int oy, ALLEGRO_FONT* font, int) {
   const int bx = ox + x, by = oy + y;
   draw_boxes(bx, by, w, h, font, label);
@@ -200,15 +210,24 @@ void IGetJoy::draw(int ox, int oy, ALLEGRO_FONT* font, int) {
   if (capturing) {
     al_draw_text(font, colour, tx, ty, ALLEGRO_ALIGN_LEFT, "<Press a button>");
   } else {
-    // Names come from the device numbering, which may differ from the
-    // ActionManager's list used for capture.
-    JoystickDevices& devices = JoystickDevices::current();
-    ALLEGRO_JOYSTICK* joy = joy_index >= 0 && joy_index < devices.count() ? devices.get(joy_index) : nullptr;
-    const std::string input = joy_input_name(joy, is_axis, num, axis, positive);
+    const std::string input = shown_input();
     al_draw_text(font, colour, tx, ty, ALLEGRO_ALIGN_LEFT, input.c_str());
     if (disabled) al_draw_text(font, shade(), tx, ty, ALLEGRO_ALIGN_LEFT, input.c_str());
   }
   if (owns_particles()) draw_green_dots(psys, ox, oy);
+}
+
+void IGetKey::add_particle_box(int ox, int oy, DrawBox& box) {
+  if (owns_particles()) add_green_dots_box(psys, ox, oy, box);
+}
+
+void IGetJoy::add_particle_box(int ox, int oy, DrawBox& box) {
+  if (owns_particles()) add_green_dots_box(psys, ox, oy, box);
+}
+
+void IGetJoy::digest_look(Digest& d) const {
+  digest(d);
+  d.add(shown_input().c_str());
 }
 
 void IGetKey::digest(Digest& d) const {

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "gui/button.h"
 
 class Joystick;
@@ -16,6 +18,7 @@ class IGetKey : public IButton {
   void update() override;
   void draw(int ox, int oy, ALLEGRO_FONT* font, int) override;
   void digest(Digest& d) const override;
+  void add_particle_box(int ox, int oy, DrawBox& box) override;
 
   int get_value1();
   int get_value2();
@@ -51,6 +54,9 @@ class IGetJoy : public IButton {
   void update() override;
   void draw(int ox, int oy, ALLEGRO_FONT* font, int) override;
   void digest(Digest& d) const override;
+  // Also the names of the input, which come from the device.
+  void digest_look(Digest& d) const override;
+  void add_particle_box(int ox, int oy, DrawBox& box) override;
 
   void get_value(int& num, int& axis, bool& positive, bool& is_axis, int& joy_index);
   void set_values(int num, int axis, bool positive, bool is_axis, int joy_index);
@@ -62,6 +68,8 @@ class IGetJoy : public IButton {
   bool is_capturing();
 
  private:
+  std::string shown_input() const;
+
   int submit;
   int cancel;
   int joy_index;

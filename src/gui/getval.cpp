@@ -54,6 +54,10 @@ void IGetVal::draw(int ox, int oy, ALLEGRO_FONT* font, int) {
   if (owns_particles()) draw_green_dots(psys, ox, oy);
 }
 
+void IGetVal::add_particle_box(int ox, int oy, DrawBox& box) {
+  if (owns_particles()) add_green_dots_box(psys, ox, oy, box);
+}
+
 void IGetVal::digest(Digest& d) const {
   IButton::digest(d);
   d.add(min);

@@ -14,6 +14,7 @@ class IGetVal : public IButton {
   void update() override;
   void draw(int ox, int oy, ALLEGRO_FONT* font, int) override;
   void digest(Digest& d) const override;
+  void add_particle_box(int ox, int oy, DrawBox& box) override;
 
   int get_value();
   // Stored as given, without clamping; the next step clamps.

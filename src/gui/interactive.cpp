@@ -11,6 +11,8 @@ const char* const font_path = "fnt/DAYROM__.ttf";
 const int font_size = 14;
 }  // namespace
 
+unsigned long Interactive::panels_made = 0;
+
 Interactive::Interactive(IPartSystem* ps, int x, int y, int w, int h, const char* title)
     : prev_top(IPartSystem::topInteract),
       psys(ps),
@@ -24,6 +26,7 @@ Interactive::Interactive(IPartSystem* ps, int x, int y, int w, int h, const char
       hold_delay(20),
       used_but(nullptr) {
   IPartSystem::topInteract = this;
+  ++panels_made;
   ResourceManager::resMan->add_resource(font_path, FILE_FNT, true, font_size);
   font = ResourceManager::resMan->get_fnt(font_path, font_size);
 }
@@ -118,6 +121,20 @@ void Interactive::digest(Digest& d) const {
   d.add(hold_delay);
   d.add(static_cast<int>(buttons.size()));
   for (const IButton* b : buttons) b->digest(d);
+}
+
+void Interactive::digest_look(Digest& d) const {
+  d.add(x);
+  d.add(y);
+  d.add(w);
+  d.add(h);
+  d.add(title);
+  d.add(static_cast<int>(buttons.size()));
+  for (const IButton* b : buttons) b->digest_look(d);
+}
+
+void Interactive::add_particle_box(DrawBox& box) const {
+  for (IButton* b : buttons) b->add_particle_box(x, y, box);
 }
 
 void Interactive::digest_focus(Digest& d) const {

@@ -63,6 +63,15 @@ class Interactive {
 
   // The panel's place and input lock, and every widget in order.
   void digest(Digest& d) const;
+  // Everything the panel's drawing reads but the particles: the place, the
+  // title and every widget's look. Unlike digest, the input lock is left out.
+  void digest_look(Digest& d) const;
+  // Adds to box where the widget that owns the particles draws them; nothing
+  // when no widget of this panel owns them.
+  void add_particle_box(DrawBox& box) const;
+  // Panels made so far in this process: a new panel, even with the same
+  // look at the same address, changes it.
+  static unsigned long panels_made;
   // Which widget has the focus: its place in the list and its id (-1, 0 for none).
   void digest_focus(Digest& d) const;
   // The panel below this one, or null for the bottom one.

@@ -132,6 +132,35 @@ TEST(Transition, HeldRowDrawingGivesTheSamePixelsAsDrawingOneByOne) {
   }
 }
 
+// A step after the first draws only the rows the wipe has reached, in strips
+// of one opacity: the same pixels as composing every step whole, also while
+// the new picture changes from step to step as a running game's does.
+TEST(Transition, KeptRowsGiveTheSamePixelsAsComposingEveryStepWhole) {
+  Bitmaps bmps;
+  ALLEGRO_BITMAP* old = bmps.keep(pattern(1));
+  ALLEGRO_BITMAP* news[] = {bmps.keep(pattern(90)), bmps.keep(pattern(97)), bmps.keep(pattern(130))};
+  for (int duration : {4, 16}) {
+    Transition kept(kW, kH), whole(kW, kH);
+    whole.set_full_compose(true);
+    kept.setup(old, duration, TRANS_WIPE);
+    whole.setup(old, duration, TRANS_WIPE);
+    for (int step = 1; step < duration; step++) {
+      ALLEGRO_BITMAP* src = news[step % 3];
+      kept.transfer(src);
+      whole.transfer(src);
+      ASSERT_TRUE(kept.isTransfering() && whole.isTransfering());
+      const int differing =
+          testsupport::compare_pictures(testsupport::all_pixels(kept.get()), testsupport::all_pixels(whole.get())).pixels;
+      EXPECT_EQ(differing, 0) << duration << "-step wipe, step " << step;
+      if (differing) {
+        testsupport::save_picture(kept.get(), "transition_kept");
+        testsupport::save_picture(whole.get(), "transition_whole");
+        return;
+      }
+    }
+  }
+}
+
 TEST(Transition, PicturesExistExactlyWhileItRuns) {
   Bitmaps bmps;
   ALLEGRO_BITMAP* src = bmps.keep(solid(128));

@@ -1,6 +1,7 @@
 #include <allegro5/allegro.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "gui/getfields.h"
@@ -110,4 +111,62 @@ TEST_F(PanelTest, WidgetsAreDrawnAtThePanelOriginInTheOrderAdded) {
   al_clear_to_color(al_map_rgb(0, 0, 0));
   panel.draw(0);
   EXPECT_EQ(pixel(picture, 30, 95).r, 94) << "moving the panel moves its widgets";
+}
+
+// Whatever the particles draw stays inside the box the panel reports for
+// them: the glow of a push button and the dots of the fields, with the pool
+// scattered as it starts, gathering, and gathered. The panel is drawn with
+// its particles and again under a new panel (which takes them away); every
+// pixel that differs must lie inside the box.
+TEST_F(PanelTest, ParticleBoxHoldsEveryPixelTheParticlesDraw) {
+  struct Case {
+    const char* widget;
+    std::function<IButton*(Interactive&, IPartSystem*)> add;
+  };
+  const Case cases[] = {
+      {"push button", [](Interactive& p, IPartSystem* ps) { return p.add_button(ps, 40, 90, 140, 35, "button", 1); }},
+      {"capture field",
+       [](Interactive& p, IPartSystem* ps) {
+         return p.add_getkey(ps, 40, 90, 100, 35, ALLEGRO_KEY_A, ALLEGRO_KEY_B, "key", 1);
+       }},
+      {"value selector", [](Interactive& p, IPartSystem* ps) { return p.add_getval(ps, 40, 90, 100, 35, 5, 0, 10, 1); }},
+  };
+  const int w = al_get_bitmap_width(picture);
+  for (const Case& c : cases) {
+    IPartSystem pool;
+    Interactive panel(&pool, 150, 60, 300, 200, "panel");
+    IButton* widget = c.add(panel, &pool);
+    for (int i = 0; i < 14; ++i) pool.update();
+    int gathered = 0;
+    for (int ticks : {0, 3, 40}) {
+      for (; gathered < ticks; ++gathered) {
+        pool.update();
+        widget->update();
+      }
+      DrawBox box;
+      panel.add_particle_box(box);
+      al_clear_to_color(al_map_rgb(90, 90, 90));
+      panel.draw(0);
+      const std::vector<uint32_t> with = all_pixels(picture);
+      {
+        Interactive over(&pool, 0, 0, 10, 10, "over");
+        DrawBox none;
+        panel.add_particle_box(none);
+        EXPECT_TRUE(none.empty) << c.widget << ": a lower panel's widget owns no particles";
+        al_clear_to_color(al_map_rgb(90, 90, 90));
+        panel.draw(0);
+      }
+      const std::vector<uint32_t> without = all_pixels(picture);
+      int drawn = 0, outside = 0;
+      for (size_t at = 0; at < with.size(); ++at) {
+        if (with[at] == without[at]) continue;
+        ++drawn;
+        const int x = int(at) % w, y = int(at) / w;
+        if (box.empty || x < box.x0 || x >= box.x1 || y < box.y0 || y >= box.y1) ++outside;
+      }
+      EXPECT_GT(drawn, 100) << c.widget << " after " << ticks << " ticks: the particles were drawn";
+      EXPECT_EQ(outside, 0) << c.widget << " after " << ticks << " ticks: of " << drawn << " pixels drawn, box ("
+                            << box.x0 << ", " << box.y0 << ") to (" << box.x1 << ", " << box.y1 << ")";
+    }
+  }
 }
