@@ -1,8 +1,8 @@
 #pragma once
 // The real Application on the test display, fed with real events through the
-// game's own loop, frames drawn into the display's back buffer. Over the shipped data unless the test mounts folders
-// of its own, with simulated joystick devices (none at first) in place of the
-// hardware.
+// game's own loop, frames drawn into the display's back buffer. Over the
+// shipped data unless the test mounts folders of its own, with simulated
+// joystick devices (none at first) in place of the hardware.
 #include <allegro5/allegro.h>
 #include <gtest/gtest.h>
 
