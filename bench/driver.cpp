@@ -3,23 +3,38 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/loop.h"
 #include "game/gamesHandler.h"
 #include "support/events.h"
+#include "support/stepping.h"
 
 namespace bench {
 
 AppDriver::AppDriver(ALLEGRO_DISPLAY* display, Settings* settings)
     : display(display), application(display, settings) {}
 
+namespace {
+
+// The frame the loop shows, and when it began.
+class TimedFrames : public Frames {
+ public:
+  void show(Application& app) override {
+    shown = Clock::now();
+    Frames::show(app);
+  }
+  Clock::time_point shown{};
+};
+
+}  // namespace
+
 TickFrame AppDriver::step() {
-  ALLEGRO_EVENT ev = testsupport::timer_event();
   al_set_target_backbuffer(display);
+  TimedFrames frames;
   const Clock::time_point t0 = Clock::now();
-  application.update(&ev);
-  const Clock::time_point t1 = Clock::now();
-  application.draw();
-  al_flip_display();
+  testsupport::ticks(application, 1, &frames);
   const Clock::time_point t2 = Clock::now();
+  // A game that has ended shows no frame: all of the time is the tick's.
+  const Clock::time_point t1 = frames.shown == Clock::time_point{} ? t2 : frames.shown;
   return TickFrame{ms_between(t0, t1), ms_between(t1, t2)};
 }
 
@@ -27,21 +42,14 @@ void AppDriver::steps(int n) {
   for (int i = 0; i < n; i++) step();
 }
 
-void AppDriver::key_down(int keycode) {
-  ALLEGRO_EVENT ev = testsupport::key_down(keycode);
-  application.update(&ev);
-}
+void AppDriver::key_down(int keycode) { testsupport::send(application, {testsupport::key_down(keycode)}); }
 
-void AppDriver::key_up(int keycode) {
-  ALLEGRO_EVENT ev = testsupport::key_up(keycode);
-  application.update(&ev);
-}
+void AppDriver::key_up(int keycode) { testsupport::send(application, {testsupport::key_up(keycode)}); }
 
 void AppDriver::tap(int keycode) {
-  key_down(keycode);
-  step();
-  key_up(keycode);
-  step();
+  al_set_target_backbuffer(display);
+  Frames frames;
+  testsupport::tap(application, keycode, &frames);
 }
 
 void AppDriver::require(bool reached, const std::string& what) {

@@ -1,5 +1,5 @@
 #pragma once
-// Runs the real Application the way the event loop does, fed with real
+// Runs the real Application through the game's own loop, fed with real
 // events, and times its ticks and frames.
 #include <allegro5/allegro.h>
 

@@ -6,32 +6,15 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/loop.h"
 #include "app/main.h"
 #include "app/options.h"
 #include "replay/feed.h"
-#include "support/events.h"
+#include "replay/recorder.h"
 
 namespace bench {
 
 namespace {
-
-// One timer tick and nothing else, recorded as the live game records.
-class OneTick : public replay::LiveFeed {
- public:
-  explicit OneTick(std::unique_ptr<replay::Writer> out)
-      : LiveFeed(nullptr, std::move(out), version_number(), 640, 360, false) {}
-  bool next(ALLEGRO_EVENT& ev) override {
-    if (given) return false;
-    given = true;
-    ev = testsupport::timer_event();
-    ev.timer.count = 1;
-    return true;
-  }
-  bool show_frame() override { return false; }
-
- private:
-  bool given = false;
-};
 
 // The child's whole life: start as the game starts, record, take it down.
 int record(const std::string& path) {
@@ -44,7 +27,9 @@ int record(const std::string& path) {
   RunPlan plan;
   int code = prepare_run(options, plan);
   if (code == 0) {
-    OneTick feed(std::move(plan.recorder));
+    // One timer tick and nothing else, recorded as the live game records.
+    replay::ScriptFeed tick(1);
+    replay::Recorder feed(tick, std::move(plan.recorder), version_number(), 640, 360, false);
     code = run_feed(assets, feed, "");
   }
   deinit(assets);

@@ -3,12 +3,13 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <deque>
 #include <memory>
 #include <string>
 
 #include "app/configure.h"
+#include "app/loop.h"
 #include "replay/feed.h"
+#include "replay/recorder.h"
 #include "support/events.h"
 
 namespace bench {
@@ -17,52 +18,26 @@ namespace {
 
 constexpr int kTicks = 36000;
 
-// Input from a fixed script instead of the queue, recorded as play is;
-// no frames drawn, as the game draws none that nobody sees.
-class ScriptFeed : public replay::LiveFeed {
- public:
-  explicit ScriptFeed(std::unique_ptr<replay::Writer> out) : LiveFeed(nullptr, std::move(out), "bench", 640, 360, false) {}
-
-  bool next(ALLEGRO_EVENT& ev) override {
-    if (queued.empty()) {
-      if (given >= kTicks) return false;
-      given++;
-      script(given);
-      ALLEGRO_EVENT t = testsupport::timer_event();
-      t.timer.count = given;
-      queued.push_back(t);
-    }
-    ev = queued.front();
-    queued.pop_front();
-    return true;
-  }
-  bool show_frame() override { return false; }
-
- private:
-  // Runs right and jumps through each minute; clicks in the editor once a
-  // minute; opens the main menu every five minutes and starts a new game.
-  void script(int t) {
-    const int s = t % 3600;
-    const int m = t % 18000;
-    if (s % 120 == 10) queued.push_back(testsupport::key_down(ALLEGRO_KEY_RIGHT));
-    if (s % 120 == 90) queued.push_back(testsupport::key_up(ALLEGRO_KEY_RIGHT));
-    if (s % 45 == 20) queued.push_back(testsupport::key_down(ALLEGRO_KEY_S));
-    if (s % 45 == 24) queued.push_back(testsupport::key_up(ALLEGRO_KEY_S));
-    if (s == 3000 || s == 3100) tap(ALLEGRO_KEY_F1);
-    if (s == 3030) queued.push_back(testsupport::mouse_axes(100 + (t / 3600) * 37 % 400, 120));
-    if (s == 3040) queued.push_back(testsupport::mouse_button(ALLEGRO_EVENT_MOUSE_BUTTON_DOWN, 1, 0, 0));
-    if (s == 3042) queued.push_back(testsupport::mouse_button(ALLEGRO_EVENT_MOUSE_BUTTON_UP, 1, 0, 0));
-    if (m == 17000) tap(ALLEGRO_KEY_TAB);
-    if (m == 17100) tap(ALLEGRO_KEY_ENTER);
-  }
-  void tap(int key) {
-    queued.push_back(testsupport::key_down(key));
-    queued.push_back(testsupport::key_up(key));
-  }
-
-  int given = 0;
-  std::deque<ALLEGRO_EVENT> queued;
-};
+// Runs right and jumps through each minute; clicks in the editor once a
+// minute; opens the main menu every five minutes and starts a new game.
+void script(int t, std::vector<ALLEGRO_EVENT>& ev) {
+  auto tap = [&ev](int key) {
+    ev.push_back(testsupport::key_down(key));
+    ev.push_back(testsupport::key_up(key));
+  };
+  const int s = t % 3600;
+  const int m = t % 18000;
+  if (s % 120 == 10) ev.push_back(testsupport::key_down(ALLEGRO_KEY_RIGHT));
+  if (s % 120 == 90) ev.push_back(testsupport::key_up(ALLEGRO_KEY_RIGHT));
+  if (s % 45 == 20) ev.push_back(testsupport::key_down(ALLEGRO_KEY_S));
+  if (s % 45 == 24) ev.push_back(testsupport::key_up(ALLEGRO_KEY_S));
+  if (s == 3000 || s == 3100) tap(ALLEGRO_KEY_F1);
+  if (s == 3030) ev.push_back(testsupport::mouse_axes(100 + (t / 3600) * 37 % 400, 120));
+  if (s == 3040) ev.push_back(testsupport::mouse_button(ALLEGRO_EVENT_MOUSE_BUTTON_DOWN, 1, 0, 0));
+  if (s == 3042) ev.push_back(testsupport::mouse_button(ALLEGRO_EVENT_MOUSE_BUTTON_UP, 1, 0, 0));
+  if (m == 17000) tap(ALLEGRO_KEY_TAB);
+  if (m == 17100) tap(ALLEGRO_KEY_ENTER);
+}
 
 }  // namespace
 
@@ -82,7 +57,10 @@ void measure_replay(Assets& assets, Table& table) {
   if (prepare_run(record, plan) != 0) return;
   const Clock::time_point r0 = Clock::now();
   {
-    ScriptFeed feed(std::move(plan.recorder));
+    // Input from the script instead of the queue, recorded as play is; no
+    // frames drawn, as the game draws none that nobody sees.
+    replay::ScriptFeed played(kTicks, script);
+    replay::Recorder feed(played, std::move(plan.recorder), "bench", 640, 360, false);
     run_feed(assets, feed, "");
   }
   const Clock::time_point r1 = Clock::now();

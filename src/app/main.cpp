@@ -13,10 +13,11 @@
 
 #include <cstdio>
 
-#include "app/application.h"
 #include "app/configure.h"
+#include "app/loop.h"
 #include "media/audio_shutdown.h"
 #include "replay/feed.h"
+#include "replay/recorder.h"
 
 namespace {
 
@@ -113,34 +114,6 @@ bool run(Assets& assets) {
   return true;
 }
 
-namespace {
-
-// The picture as the player saw it, 640x360 whatever the window's size: in
-// full screen the picture sits at the centring offsets, moved back here.
-bool save_frame(Application& app, ALLEGRO_BITMAP*& frame, const std::string& dir, int tick) {
-  if (!frame) frame = al_create_bitmap(app.settings->get_screen_w(), app.settings->get_screen_h());
-  if (!frame) return false;
-  ALLEGRO_BITMAP* target = al_get_target_bitmap();
-  al_set_target_bitmap(frame);
-  ALLEGRO_TRANSFORM shift;
-  al_identity_transform(&shift);
-  if (app.settings->get_fullscreen()) al_translate_transform(&shift, -app.get_offset_x(), -app.get_offset_y());
-  al_use_transform(&shift);
-  app.draw();
-  al_set_target_bitmap(target);
-  char name[32];
-  std::snprintf(name, sizeof name, "/tick-%06d.png", tick);
-  // The game reads its files through PhysFS, which cannot write: the
-  // picture goes out through the plain file interface.
-  const ALLEGRO_FILE_INTERFACE* files = al_get_new_file_interface();
-  al_set_standard_file_interface();
-  const bool saved = al_save_bitmap((dir + name).c_str(), frame);
-  al_set_new_file_interface(files);
-  return saved;
-}
-
-}  // namespace
-
 int prepare_run(const RunOptions& options, RunPlan& plan) {
   plan.options = options;
   auto refuse = [](const char* why) {
@@ -179,69 +152,20 @@ int prepare_run(const RunOptions& options, RunPlan& plan) {
 
 int run(Assets& assets, RunPlan& plan) {
   const RunOptions& o = plan.options;
-  std::unique_ptr<replay::Feed> feed;
   if (plan.recording) {
     replay::ReplayOptions ro;
     ro.fast = o.fast;
     ro.frames_dir = o.frames;
     ro.every = o.every;
     ro.game_version = o.game_version;
-    feed = std::make_unique<replay::ReplayFeed>(std::move(*plan.recording), o.replay, assets.queue, assets.display, ro);
-  } else {
-    feed = std::make_unique<replay::LiveFeed>(assets.queue, std::move(plan.recorder), o.game_version,
-                                              al_get_display_width(assets.display),
-                                              al_get_display_height(assets.display),
-                                              assets.settings->get_fullscreen());
+    replay::ReplayFeed feed(std::move(*plan.recording), o.replay, assets.queue, assets.display, ro);
+    return run_feed(assets, feed, o.frames);
   }
-  return run_feed(assets, *feed, o.frames);
-}
-
-int run_feed(Assets& assets, replay::Feed& feed, const std::string& frames_dir) {
-  feed.start();
-  // A replay starts the window as the recorded run did.
-  const bool full = feed.fullscreen_at_start(assets.settings->get_fullscreen());
-  if (full != assets.settings->get_fullscreen()) {
-    assets.settings->set_fullscreen(full);
-    al_set_display_flag(assets.display, ALLEGRO_FULLSCREEN_WINDOW, full);
-  }
-  int code = 0;
-  {
-    Application app(assets.display, assets.settings);
-    replay::GameProbe probe;
-    probe.digest = [&app](DigestParts& parts) { app.digest(parts); };
-    probe.done = [&app] { return app.done; };
-    probe.use_display_size = [&app](int w, int h) { app.use_display_size(w, h); };
-    probe.fit_size = [&app](int& w, int& h) {
-      w = app.get_fit_w();
-      h = app.get_fit_h();
-    };
-    probe.fit_again = [&app] { app.fullscreen(app.settings->get_fullscreen()); };
-    feed.attach(probe);
-    ALLEGRO_BITMAP* frame = nullptr;
-    bool frames_ok = true;
-    ALLEGRO_EVENT ev;
-    while (!app.done && feed.next(ev)) {
-      app.update(&ev);
-      feed.handled(ev);
-      if (!app.redraw) continue;
-      // Frames are drawn only to be seen or saved; the game never needs
-      // one to go on. Live, at most one per tick and none while events
-      // wait, so a slow frame never makes the ticks fall behind.
-      const int save = feed.frame_to_save();
-      if (save > 0 && frames_ok && !save_frame(app, frame, frames_dir, save)) {
-        std::fprintf(stderr, "replay: cannot save %s/tick-%06d.png\n", frames_dir.c_str(), save);
-        frames_ok = false;
-      }
-      if (feed.show_frame()) {
-        app.draw();
-        al_flip_display();
-      }
-    }
-    code = feed.finish();
-    if (frame) al_destroy_bitmap(frame);
-    if (!frames_ok && code == 0) code = 2;
-  }
-  return code;
+  replay::LiveFeed live(assets.queue);
+  if (!plan.recorder) return run_feed(assets, live, "");
+  replay::Recorder recorder(live, std::move(plan.recorder), o.game_version, al_get_display_width(assets.display),
+                            al_get_display_height(assets.display), assets.settings->get_fullscreen());
+  return run_feed(assets, recorder, "");
 }
 
 bool deinit(Assets& assets) {

@@ -7,10 +7,6 @@
 #include "app/options.h"
 #include "replay/format.h"
 
-namespace replay {
-class Feed;
-}
-
 class Settings;
 
 // The library handles handed from start-up to shutdown.
@@ -70,9 +66,5 @@ int prepare_run(const RunOptions& options, RunPlan& plan);
 // saved) or 3 (diverged), or 4 when the recording could not be written in
 // full (the game ran to its end all the same).
 int run(Assets& assets, RunPlan& plan);
-// The event loop itself, with events from feed; frames that the feed asks
-// to save go into frames_dir. Returns the feed's exit code (2 if a frame
-// could not be saved).
-int run_feed(Assets& assets, replay::Feed& feed, const std::string& frames_dir);
 // Releases everything init and setup made; null handles are skipped.
 bool deinit(Assets& assets);

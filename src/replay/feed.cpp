@@ -10,30 +10,10 @@ namespace replay {
 
 namespace {
 
-constexpr int kMaxCoordinate = 1000000;
-
 std::vector<SimulatedJoysticks::Stick> sticks_of(const Device& d) {
   std::vector<SimulatedJoysticks::Stick> sticks;
   for (const Stick& s : d.sticks) sticks.push_back({s.name, s.axes});
   return sticks;
-}
-
-int clamp(int v, int lo, int hi) { return std::max(lo, std::min(hi, v)); }
-
-Event make(EventKind kind, std::initializer_list<int> values) {
-  Event e{kind, {0, 0, 0, 0, 0, 0, 0, 0}, 0.0f};
-  int k = 0;
-  for (int v : values) e.v[k++] = v;
-  return e;
-}
-
-// Where the message of the joystick hot-plug stands is process-wide: a
-// replay starts it as a fresh process does.
-void reset_process_state() {
-  restart_rand();
-  Joystick::msg_text = "";
-  Joystick::msg_count = 0;
-  Joystick::msg_fresh = false;
 }
 
 // The parts that differ, in the game's order; a part only one side has
@@ -76,243 +56,41 @@ std::string diverged_line(int matched, int tick, bool between, const std::string
   return line + "diverged " + (between ? "by" : "at") + " tick " + std::to_string(tick) + " (" + reason + ")";
 }
 
+void reset_process_state() {
+  restart_rand();
+  Joystick::msg_text = "";
+  Joystick::msg_count = 0;
+  Joystick::msg_fresh = false;
+}
+
 // ---------------------------------------------------------------- live
-
-LiveFeed::LiveFeed(ALLEGRO_EVENT_QUEUE* queue, std::unique_ptr<Writer> recorder, std::string game_version,
-                   int display_w, int display_h, bool fullscreen)
-    : queue(queue),
-      out(std::move(recorder)),
-      version(std::move(game_version)),
-      display_w(display_w),
-      display_h(display_h),
-      fullscreen(fullscreen),
-      fit_w(display_w),
-      fit_h(display_h) {}
-
-void LiveFeed::start() {
-  if (out) reset_process_state();
-}
-
-// The header is written once the game exists: the display size it names is
-// the one the game fitted its picture to (a window started in full screen
-// may have been resized by then), and the devices are those the game found.
-void LiveFeed::attach(const GameProbe& probe) {
-  Feed::attach(probe);
-  if (!out) return;
-  if (game.fit_size) game.fit_size(fit_w, fit_h);
-  if (fit_w < 1 || fit_h < 1 || fit_w > 100000 || fit_h > 100000) {
-    fit_w = display_w;
-    fit_h = display_h;
-  }
-  out->header(version, fit_w, fit_h, fullscreen);
-  JoystickDevices& devices = JoystickDevices::current();
-  for (int i = 0; i < devices.count(); i++) {
-    ALLEGRO_JOYSTICK* joy = devices.get(i);
-    if (!joy || ids.count(joy)) continue;
-    int id = static_cast<int>(plugged.size());
-    ids[joy] = id;
-    plugged.push_back(true);
-    describe(id, joy);
-  }
-  tell_failure();
-}
-
-void LiveFeed::tell_failure() {
-  if (told || !out || out->ok()) return;
-  told = true;
-  std::fprintf(stderr, "wipgame: --record %s: %s\n", out->path().c_str(), out->why().c_str());
-  std::fflush(stderr);
-}
-
-void LiveFeed::describe(int id, ALLEGRO_JOYSTICK* joy) {
-  // Kept within what the reader accepts, so every recording reads back.
-  JoystickDevices& devices = JoystickDevices::current();
-  Device d;
-  const char* n = devices.name(joy);
-  d.name = n ? n : "";
-  const int sticks = clamp(devices.num_sticks(joy), 0, 16);
-  for (int s = 0; s < sticks; s++) {
-    const char* sn = devices.stick_name(joy, s);
-    d.sticks.push_back({sn ? sn : "", clamp(devices.num_axes(joy, s), 1, 3)});
-  }
-  const int buttons = clamp(devices.num_buttons(joy), 0, 32);
-  for (int b = 0; b < buttons; b++) {
-    const char* bn = devices.button_name(joy, b);
-    d.buttons.push_back(bn ? bn : "");
-  }
-  for (std::string& s : d.buttons) s = s.substr(0, 255);
-  for (Stick& s : d.sticks) s.name = s.name.substr(0, 255);
-  d.name = d.name.substr(0, 255);
-  out->device(id, d);
-}
-
-int LiveFeed::device_id(ALLEGRO_JOYSTICK* joy) {
-  auto it = ids.find(joy);
-  return it == ids.end() ? -1 : it->second;
-}
-
-// After the game has reconfigured its joysticks: whatever came or went is
-// recorded before the configuration event, so a replay plugs and pulls its
-// simulated devices first and the game finds them as it did here.
-void LiveFeed::devices_changed() {
-  JoystickDevices& devices = JoystickDevices::current();
-  std::vector<bool> seen(plugged.size(), false);
-  for (int i = 0; i < devices.count(); i++) {
-    ALLEGRO_JOYSTICK* joy = devices.get(i);
-    if (!joy) continue;
-    int id = device_id(joy);
-    if (id < 0) {
-      if (plugged.size() >= 16) continue;
-      id = static_cast<int>(plugged.size());
-      ids[joy] = id;
-      plugged.push_back(false);
-      seen.push_back(false);
-      describe(id, joy);
-    }
-    seen[static_cast<std::size_t>(id)] = true;
-    if (!plugged[static_cast<std::size_t>(id)]) {
-      plugged[static_cast<std::size_t>(id)] = true;
-      record(make(EventKind::Plug, {id}));
-    }
-  }
-  for (std::size_t id = 0; id < plugged.size(); id++) {
-    if (plugged[id] && !seen[id]) {
-      plugged[id] = false;
-      record(make(EventKind::Unplug, {static_cast<int>(id)}));
-    }
-  }
-  record(make(EventKind::JoyConfig, {}));
-}
 
 bool LiveFeed::next(ALLEGRO_EVENT& ev) {
   al_wait_for_event(queue, &ev);
   return true;
 }
 
-void LiveFeed::handled(const ALLEGRO_EVENT& ev) {
-  if (!out) {
-    if (ev.type == ALLEGRO_EVENT_TIMER) tick++;
-    return;
-  }
-  const int c = kMaxCoordinate;
-  switch (ev.type) {
-    case ALLEGRO_EVENT_TIMER: {
-      tick++;
-      int w = 0, h = 0;
-      if (game.fit_size) game.fit_size(w, h);
-      // The size the picture was fitted to during this tick: on replay the
-      // game fits to it instead of whatever size its own window gets.
-      if (w > 0 && h > 0 && (w != fit_w || h != fit_h) && w <= 100000 && h <= 100000) {
-        fit_w = w;
-        fit_h = h;
-        record(make(EventKind::Size, {w, h}));
-      }
-      out->tick(tick, pending);
-      pending.clear();
-      tick_digest.clear();
-      if (game.digest) game.digest(tick_digest);
-      if (tick % kDigestEvery == 0) {
-        out->digest(tick, tick_digest);
-        last_digest = tick;
-      }
-      tell_failure();
-      return;
-    }
-    case ALLEGRO_EVENT_KEY_DOWN:
-    case ALLEGRO_EVENT_KEY_UP: {
-      const int code = ev.keyboard.keycode;
-      if (code < 1 || code >= ALLEGRO_KEY_MAX) return;
-      record(make(ev.type == ALLEGRO_EVENT_KEY_DOWN ? EventKind::KeyDown : EventKind::KeyUp, {code}));
-      return;
-    }
-    case ALLEGRO_EVENT_KEY_CHAR: {
-      const int code = ev.keyboard.keycode;
-      if (code < 0 || code >= ALLEGRO_KEY_MAX) return;
-      record(make(EventKind::KeyChar, {code, clamp(ev.keyboard.unichar, -1, 0x10ffff),
-                                       static_cast<int>(ev.keyboard.modifiers & 0xffff), ev.keyboard.repeat ? 1 : 0}));
-      return;
-    }
-    case ALLEGRO_EVENT_MOUSE_AXES:
-    case ALLEGRO_EVENT_MOUSE_WARPED: {
-      const ALLEGRO_MOUSE_EVENT& m = ev.mouse;
-      record(make(EventKind::MouseAxes, {clamp(m.x, -c, c), clamp(m.y, -c, c), clamp(m.z, -c, c), clamp(m.w, -c, c),
-                                         clamp(m.dx, -c, c), clamp(m.dy, -c, c), clamp(m.dz, -c, c),
-                                         clamp(m.dw, -c, c)}));
-      return;
-    }
-    case ALLEGRO_EVENT_MOUSE_BUTTON_DOWN:
-    case ALLEGRO_EVENT_MOUSE_BUTTON_UP: {
-      const ALLEGRO_MOUSE_EVENT& m = ev.mouse;
-      if (m.button < 1 || m.button > 32) return;
-      record(make(ev.type == ALLEGRO_EVENT_MOUSE_BUTTON_DOWN ? EventKind::MouseDown : EventKind::MouseUp,
-                  {static_cast<int>(m.button), clamp(m.x, -c, c), clamp(m.y, -c, c)}));
-      return;
-    }
-    case ALLEGRO_EVENT_JOYSTICK_AXIS: {
-      const int id = device_id(ev.joystick.id);
-      if (id < 0 || ev.joystick.stick < 0 || ev.joystick.stick > 15 || ev.joystick.axis < 0 ||
-          ev.joystick.axis > 2)
-        return;
-      Event e = make(EventKind::JoyAxis, {id, ev.joystick.stick, ev.joystick.axis});
-      e.pos = std::max(-1.0f, std::min(1.0f, ev.joystick.pos));
-      record(e);
-      return;
-    }
-    case ALLEGRO_EVENT_JOYSTICK_BUTTON_DOWN:
-    case ALLEGRO_EVENT_JOYSTICK_BUTTON_UP: {
-      const int id = device_id(ev.joystick.id);
-      if (id < 0 || ev.joystick.button < 0 || ev.joystick.button > 31) return;
-      record(make(ev.type == ALLEGRO_EVENT_JOYSTICK_BUTTON_DOWN ? EventKind::JoyDown : EventKind::JoyUp,
-                  {id, ev.joystick.button}));
-      return;
-    }
-    case ALLEGRO_EVENT_JOYSTICK_CONFIGURATION:
-      devices_changed();
-      tell_failure();
-      return;
-    case ALLEGRO_EVENT_DISPLAY_SWITCH_OUT:
-      record(make(EventKind::SwitchOut, {}));
-      return;
-    case ALLEGRO_EVENT_DISPLAY_SWITCH_IN:
-      record(make(EventKind::SwitchIn, {}));
-      return;
-    case ALLEGRO_EVENT_DISPLAY_CLOSE:
-      record(make(EventKind::Close, {}));
-      return;
-    default:
-      // Nothing else changes the game: no need to keep it.
-      return;
-  }
-}
-
 bool LiveFeed::show_frame() { return al_is_event_queue_empty(queue); }
 
-int LiveFeed::finish() {
-  if (!out) return 0;
-  const bool done = game.done && game.done();
-  if (done && !pending.empty()) {
-    // The game ended on an input before the next tick: that input is the
-    // last line, and the state after it the last digest.
-    out->tick(tick + 1, pending);
-    tick_digest.clear();
-    if (game.digest) game.digest(tick_digest);
-    out->digest(tick + 1, tick_digest);
-    out->end(tick + 1, true);
-  } else {
-    // Input that never got its tick cannot be replayed: the recording ends
-    // with the last tick and the state it left.
-    if (last_digest != tick) {
-      if (tick == 0) {
-        tick_digest.clear();
-        if (game.digest) game.digest(tick_digest);
-      }
-      out->digest(tick, tick_digest);
-    }
-    out->end(tick, done);
+// ---------------------------------------------------------------- script
+
+ScriptFeed::ScriptFeed(int ticks, Script script, bool show) : ticks(ticks), script(std::move(script)), show(show) {}
+
+bool ScriptFeed::next(ALLEGRO_EVENT& ev) {
+  if (queued.empty()) {
+    if (given >= ticks) return false;
+    given++;
+    std::vector<ALLEGRO_EVENT> events;
+    if (script) script(given, events);
+    queued.assign(events.begin(), events.end());
+    ALLEGRO_EVENT t{};
+    t.type = ALLEGRO_EVENT_TIMER;
+    t.timer.count = given;
+    queued.push_back(t);
   }
-  out->close();
-  tell_failure();
-  return out->ok() ? 0 : 4;
+  ev = queued.front();
+  queued.pop_front();
+  return true;
 }
 
 // ---------------------------------------------------------------- replay
@@ -416,66 +194,9 @@ bool ReplayFeed::apply(const Event& e, ALLEGRO_EVENT& ev) {
     case EventKind::Size:
       if (game.use_display_size) game.use_display_size(e.v[0], e.v[1]);
       return true;
-    case EventKind::KeyDown:
-    case EventKind::KeyUp:
-      ev.type = e.kind == EventKind::KeyDown ? ALLEGRO_EVENT_KEY_DOWN : ALLEGRO_EVENT_KEY_UP;
-      ev.keyboard.keycode = e.v[0];
-      ev.keyboard.display = display;
-      return false;
-    case EventKind::KeyChar:
-      ev.type = ALLEGRO_EVENT_KEY_CHAR;
-      ev.keyboard.keycode = e.v[0];
-      ev.keyboard.unichar = e.v[1];
-      ev.keyboard.modifiers = static_cast<unsigned>(e.v[2]);
-      ev.keyboard.repeat = e.v[3] != 0;
-      ev.keyboard.display = display;
-      return false;
-    case EventKind::MouseAxes:
-      ev.type = ALLEGRO_EVENT_MOUSE_AXES;
-      ev.mouse.x = e.v[0];
-      ev.mouse.y = e.v[1];
-      ev.mouse.z = e.v[2];
-      ev.mouse.w = e.v[3];
-      ev.mouse.dx = e.v[4];
-      ev.mouse.dy = e.v[5];
-      ev.mouse.dz = e.v[6];
-      ev.mouse.dw = e.v[7];
-      ev.mouse.display = display;
-      return false;
-    case EventKind::MouseDown:
-    case EventKind::MouseUp:
-      ev.type = e.kind == EventKind::MouseDown ? ALLEGRO_EVENT_MOUSE_BUTTON_DOWN : ALLEGRO_EVENT_MOUSE_BUTTON_UP;
-      ev.mouse.button = static_cast<unsigned>(e.v[0]);
-      ev.mouse.x = e.v[1];
-      ev.mouse.y = e.v[2];
-      ev.mouse.display = display;
-      return false;
-    case EventKind::JoyAxis:
-      ev.type = ALLEGRO_EVENT_JOYSTICK_AXIS;
-      ev.joystick.id = joystick(e.v[0]);
-      ev.joystick.stick = e.v[1];
-      ev.joystick.axis = e.v[2];
-      ev.joystick.pos = e.pos;
-      return false;
-    case EventKind::JoyDown:
-    case EventKind::JoyUp:
-      ev.type = e.kind == EventKind::JoyDown ? ALLEGRO_EVENT_JOYSTICK_BUTTON_DOWN : ALLEGRO_EVENT_JOYSTICK_BUTTON_UP;
-      ev.joystick.id = joystick(e.v[0]);
-      ev.joystick.button = e.v[1];
-      return false;
-    case EventKind::JoyConfig:
-      ev.type = ALLEGRO_EVENT_JOYSTICK_CONFIGURATION;
-      return false;
-    case EventKind::SwitchOut:
-    case EventKind::SwitchIn:
-    case EventKind::Close:
-      ev.type = e.kind == EventKind::SwitchOut  ? ALLEGRO_EVENT_DISPLAY_SWITCH_OUT
-                : e.kind == EventKind::SwitchIn ? ALLEGRO_EVENT_DISPLAY_SWITCH_IN
-                                                : ALLEGRO_EVENT_DISPLAY_CLOSE;
-      ev.display.source = display;
-      return false;
+    default:
+      return !to_allegro(e, display, form_of(e.kind).device == DeviceUse::Input ? joystick(e.v[0]) : nullptr, ev);
   }
-  return true;
 }
 
 // Only the real timer and a close of the real window count: the person

@@ -1,8 +1,8 @@
 #pragma once
 #include <allegro5/allegro.h>
 
+#include <deque>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,7 +26,8 @@ struct GameProbe {
   std::function<void()> fit_again;
 };
 
-// The event source of the main loop. Live play and replay run the same loop:
+// A source of events for the game's loop (run_loop in app/loop.h). Live
+// play, recording, replay and every scripted run go through the same steps:
 //   start(); build the game; attach(probe);
 //   while the game is not done and next(ev): game.update(ev); handled(ev);
 //     if the game wants a frame: save it if frame_to_save() names a tick,
@@ -43,61 +44,57 @@ class Feed {
   // The next event for the game; false when there are no more.
   virtual bool next(ALLEGRO_EVENT& ev) = 0;
   // After the game has handled ev.
-  virtual void handled(const ALLEGRO_EVENT& ev) = 0;
+  virtual void handled(const ALLEGRO_EVENT&) {}
   // Whether a frame the game asks for is drawn onto the display now.
   virtual bool show_frame() = 0;
   // The tick whose frame is to be saved now, or 0.
   virtual int frame_to_save() { return 0; }
   // After the loop: writes what is left, says how it went; the exit code.
-  virtual int finish() = 0;
+  virtual int finish() { return 0; }
 
  protected:
   GameProbe game;
 };
 
-// Live events from the queue, optionally written to a recording as they go.
-// A recording that cannot be written in full does not stop the game: the
-// first failure is one line on stderr, and finish() returns 4.
+// Where the message of the joystick hot-plug stands, and the rand sequence,
+// are process-wide: a recording or a replay starts them as a fresh process
+// does.
+void reset_process_state();
+
+// Live events from the queue; a frame whenever no event waits.
 class LiveFeed : public Feed {
  public:
-  // recorder may be null (plain play); otherwise it is open and the feed
-  // writes the whole recording into it. The display size is the one to
-  // record if the game cannot say which it fitted its picture to.
-  LiveFeed(ALLEGRO_EVENT_QUEUE* queue, std::unique_ptr<Writer> recorder, std::string game_version,
-           int display_w, int display_h, bool fullscreen);
-  void start() override;
-  void attach(const GameProbe& probe) override;
+  explicit LiveFeed(ALLEGRO_EVENT_QUEUE* queue) : queue(queue) {}
   bool next(ALLEGRO_EVENT& ev) override;
-  void handled(const ALLEGRO_EVENT& ev) override;
   bool show_frame() override;
-  int finish() override;
-
-  // Timer ticks handled so far.
-  int ticks() const { return tick; }
 
  private:
-  void record(const Event& e) { pending.push_back(e); }
-  // Says once, when the recorder has failed, that the recording is incomplete.
-  void tell_failure();
-  void devices_changed();
-  int device_id(ALLEGRO_JOYSTICK* joy);
-  void describe(int id, ALLEGRO_JOYSTICK* joy);
-
   ALLEGRO_EVENT_QUEUE* queue;
-  std::unique_ptr<Writer> out;
-  bool told = false;
-  std::string version;
-  int display_w;
-  int display_h;
-  bool fullscreen;
-  int tick = 0;
-  int last_digest = -1;
-  DigestParts tick_digest;
-  std::vector<Event> pending;
-  std::map<ALLEGRO_JOYSTICK*, int> ids;
-  std::vector<bool> plugged;
-  int fit_w = 0;
-  int fit_h = 0;
+};
+
+// Events from a script instead of the queue: before each tick the events
+// the script gives for it, then the tick's timer event. Events pushed are
+// handed out first.
+class ScriptFeed : public Feed {
+ public:
+  // The events before tick (counted from 1).
+  using Script = std::function<void(int tick, std::vector<ALLEGRO_EVENT>& events)>;
+  // ticks timer events in all; every frame shown, or none.
+  ScriptFeed(int ticks, Script script = nullptr, bool show = false);
+  void push(const ALLEGRO_EVENT& ev) { queued.push_back(ev); }
+  // Forgets what is still queued (the game ended before it came).
+  void drop_queued() { queued.clear(); }
+  // Timer events handed out so far.
+  int ticks_given() const { return given; }
+  bool next(ALLEGRO_EVENT& ev) override;
+  bool show_frame() override { return show; }
+
+ private:
+  int ticks;
+  Script script;
+  bool show;
+  int given = 0;
+  std::deque<ALLEGRO_EVENT> queued;
 };
 
 // The differing digest parts as a clause: "input differs", "particles

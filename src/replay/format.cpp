@@ -17,19 +17,12 @@ namespace replay {
 namespace {
 
 const char* const kMagic = "wipgame-replay";
-// Recordings come from strangers: every size is bounded before anything is
-// kept, so no file can make the reader or the replay take unbounded memory
-// or time. A real line is a few hundred bytes; a real run a few megabytes.
+// Every size is bounded before anything is kept, so no file can make the
+// reader or the replay take unbounded memory or time. A real line is a few
+// hundred bytes; a real run a few megabytes.
 constexpr std::size_t kMaxFileBytes = 256u << 20;
 constexpr std::size_t kMaxLineBytes = 65536;
-constexpr int kMaxDevices = 16;
-constexpr int kMaxSticks = 16;
-constexpr int kMaxAxes = 3;
-constexpr int kMaxButtons = 32;
-constexpr std::size_t kMaxText = 255;
 constexpr int kMaxParts = 32;
-constexpr int kMaxCoordinate = 1000000;
-constexpr int kMaxDisplay = 100000;
 
 struct Failure {
   int line;
@@ -99,27 +92,6 @@ std::vector<std::string> split(const std::string& line) {
   return tokens;
 }
 
-struct EventForm {
-  const char* word;
-  EventKind kind;
-  int args;
-};
-
-const EventForm kEvents[] = {
-    {"kd", EventKind::KeyDown, 1},   {"ku", EventKind::KeyUp, 1},      {"kc", EventKind::KeyChar, 4},
-    {"ma", EventKind::MouseAxes, 8}, {"md", EventKind::MouseDown, 3},  {"mu", EventKind::MouseUp, 3},
-    {"ja", EventKind::JoyAxis, 4},   {"jd", EventKind::JoyDown, 2},    {"ju", EventKind::JoyUp, 2},
-    {"plug", EventKind::Plug, 1},    {"unplug", EventKind::Unplug, 1}, {"jc", EventKind::JoyConfig, 0},
-    {"so", EventKind::SwitchOut, 0}, {"si", EventKind::SwitchIn, 0},   {"close", EventKind::Close, 0},
-    {"size", EventKind::Size, 2},
-};
-
-const EventForm* form_of(EventKind k) {
-  for (const EventForm& s : kEvents)
-    if (s.kind == k) return &s;
-  return nullptr;
-}
-
 class Parser {
  public:
   Parser(Recording& out) : rec(out) {}
@@ -150,6 +122,8 @@ class Parser {
   // An axis or button of a pad plugged in at some time: one pulled out since
   // may still have reported, and the game saw it when it was recorded.
   bool pad_event(long long dev);
+  // Checks and keeps what an event does to the device its first number names.
+  bool device_use(DeviceUse use, long long dev);
   bool digest_line(const std::vector<std::string>& t);
   bool end_line(const std::vector<std::string>& t);
   // The body starts with the first tick, digest or end line.
@@ -316,91 +290,61 @@ bool Parser::pad_event(long long dev) {
 
 bool Parser::event(const std::vector<std::string>& t, std::size_t& i, Event& e) {
   const std::string& w = t[i];
-  const EventForm* form = nullptr;
-  for (const EventForm& s : kEvents)
-    if (w == s.word) form = &s;
+  const EventForm* form = form_named(w);
   if (!form) return error("unknown event " + quote(w));
   if (i + form->args >= t.size())
     return error("event '" + std::string(form->word) + "' needs " + std::to_string(form->args) + " numbers");
-  e = Event{form->kind, {0, 0, 0, 0, 0, 0, 0, 0}, 0.0f};
-  long long v[8] = {0, 0, 0, 0, 0, 0, 0, 0};
-  std::size_t a = i + 1;
-  auto num = [&](int k, long long lo, long long hi, const char* what) {
-    return number_at(t, a + k, lo, hi, what, v[k]);
-  };
-  bool ok = true;
-  switch (form->kind) {
-    case EventKind::KeyDown:
-    case EventKind::KeyUp:
-      ok = num(0, 1, ALLEGRO_KEY_MAX - 1, "key code");
-      break;
-    case EventKind::KeyChar:
-      ok = num(0, 0, ALLEGRO_KEY_MAX - 1, "key code") && num(1, -1, 0x10ffff, "character") &&
-           num(2, 0, 0xffff, "modifiers") && num(3, 0, 1, "repeat flag");
-      break;
-    case EventKind::MouseAxes:
-      for (int k = 0; k < 8 && ok; k++) ok = num(k, -kMaxCoordinate, kMaxCoordinate, "mouse coordinate");
-      break;
-    case EventKind::MouseDown:
-    case EventKind::MouseUp:
-      ok = num(0, 1, 32, "mouse button") && num(1, -kMaxCoordinate, kMaxCoordinate, "mouse x") &&
-           num(2, -kMaxCoordinate, kMaxCoordinate, "mouse y");
-      break;
-    case EventKind::JoyAxis: {
-      ok = num(0, 0, kMaxDevices - 1, "device") && pad_event(v[0]) &&
-           num(1, 0, kMaxSticks - 1, "stick") && num(2, 0, kMaxAxes - 1, "axis");
-      // Any stick and axis a pad can report, not only those it describes:
-      // a driver may report more, and the game saw them when recorded.
-      if (!ok) break;
-      const std::string& p = t[a + 3];
+  e = make_event(form->kind, {});
+  const std::size_t a = i + 1;
+  for (int k = 0; k < form->args; k++) {
+    const Field& f = form->fields[k];
+    if (f.position) {
+      const std::string& p = t[a + k];
       bool plain = !p.empty() && p.size() <= 32;
       for (char c : p) plain = plain && (is_digit(c) || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E');
       char* stop = nullptr;
-      float pos = plain ? std::strtof(p.c_str(), &stop) : 0.0f;
-      if (!plain || stop != p.c_str() + p.size() || !std::isfinite(pos) || pos < -1.0f || pos > 1.0f)
-        return error("bad axis position " + quote(p) + " (a number from -1 to 1)");
+      const float pos = plain ? std::strtof(p.c_str(), &stop) : 0.0f;
+      if (!plain || stop != p.c_str() + p.size() || !std::isfinite(pos) || pos < f.lo || pos > f.hi)
+        return error("bad " + std::string(f.what) + " " + quote(p) + " (a number from " + std::to_string(f.lo) +
+                     " to " + std::to_string(f.hi) + ")");
       e.pos = pos;
-      break;
+      continue;
     }
-    case EventKind::JoyDown:
-    case EventKind::JoyUp:
-      // Any button a pad can report, not only those it describes: a driver
-      // may report more, and the game saw them when it was recorded.
-      ok = num(0, 0, kMaxDevices - 1, "device") && pad_event(v[0]) &&
-           num(1, 0, kMaxButtons - 1, "joystick button");
-      break;
-    case EventKind::Plug: {
-      ok = num(0, 0, kMaxDevices - 1, "device");
-      if (!ok) break;
-      const std::size_t id = static_cast<std::size_t>(v[0]);
-      const bool first_event = id < touched.size() && !touched[id];
-      ok = device_event(v[0], false);
-      if (!ok) break;
-      // A pad plugged in before the first tick with input is described
-      // before any tick line, as the pads found at the start are; that its
-      // first event is a plug shows it was not there at the start.
-      if (plugged[id] && first_event && rec.devices[id].plugged_at_start) {
-        rec.devices[id].plugged_at_start = false;
-        plugged[id] = false;
-      }
-      if (plugged[id]) return error("joystick device " + std::to_string(v[0]) + " is plugged in already");
-      plugged[id] = true;
-      ever_plugged[id] = true;
-      break;
-    }
-    case EventKind::Unplug:
-      ok = num(0, 0, kMaxDevices - 1, "device") && device_event(v[0], true);
-      if (ok) plugged[static_cast<std::size_t>(v[0])] = false;
-      break;
-    case EventKind::Size:
-      ok = num(0, 1, kMaxDisplay, "display width") && num(1, 1, kMaxDisplay, "display height");
-      break;
-    default:
+    long long v;
+    if (!number_at(t, a + k, f.lo, f.hi, f.what, v)) return false;
+    e.v[k] = static_cast<int>(v);
+    if (k == 0 && !device_use(form->device, v)) return false;
+  }
+  i = a + form->args;
+  return true;
+}
+
+bool Parser::device_use(DeviceUse use, long long dev) {
+  switch (use) {
+    case DeviceUse::None:
+      return true;
+    case DeviceUse::Input:
+      return pad_event(dev);
+    case DeviceUse::Unplug:
+      if (!device_event(dev, true)) return false;
+      plugged[static_cast<std::size_t>(dev)] = false;
+      return true;
+    case DeviceUse::Plug:
       break;
   }
-  if (!ok) return false;
-  for (int k = 0; k < 8; k++) e.v[k] = static_cast<int>(v[k]);
-  i = a + form->args;
+  const std::size_t id = static_cast<std::size_t>(dev);
+  const bool first_event = id < touched.size() && !touched[id];
+  if (!device_event(dev, false)) return false;
+  // A pad plugged in before the first tick with input is described before
+  // any tick line, as the pads found at the start are; that its first event
+  // is a plug shows it was not there at the start.
+  if (plugged[id] && first_event && rec.devices[id].plugged_at_start) {
+    rec.devices[id].plugged_at_start = false;
+    plugged[id] = false;
+  }
+  if (plugged[id]) return error("joystick device " + std::to_string(dev) + " is plugged in already");
+  plugged[id] = true;
+  ever_plugged[id] = true;
   return true;
 }
 
@@ -559,23 +503,6 @@ std::string encode_text(const std::string& text) {
     }
   }
   return out;
-}
-
-std::string event_text(const Event& e) {
-  const EventForm* form = form_of(e.kind);
-  std::string s = form ? form->word : "?";
-  const int args = form ? form->args : 0;
-  for (int k = 0; k < args; k++) {
-    if (e.kind == EventKind::JoyAxis && k == 3) {
-      // Nine significant digits give back every float exactly.
-      char b[32];
-      std::snprintf(b, sizeof b, " %.9g", static_cast<double>(e.pos));
-      s += b;
-    } else {
-      s += " " + std::to_string(e.v[k]);
-    }
-  }
-  return s;
 }
 
 Writer::~Writer() { close(); }

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "replay/events.h"
 #include "util/digest.h"
 
 // The recording of a run as text, one line per record, written as the run
@@ -18,45 +19,15 @@
 //   end N done|stopped               the last tick; whether the game ended
 //
 // Devices described before the first tick line are plugged in at the start;
-// the others arrive with a "plug" event. Events: kd/ku CODE (key down, up),
-// kc CODE CHAR MODS REPEAT (typed character), ma X Y Z W DX DY DZ DW (mouse
-// moved), md/mu BUTTON X Y (mouse button), ja DEV STICK AXIS POS, jd/ju DEV
-// BUTTON (joystick), plug/unplug DEV, jc (devices reconfigured), so/si
-// (display switched out, in), close, size W H (the display's size as the
-// picture was last fitted to it). Ticks rise; a digest line follows every
-// 60th tick and the last one. Texts are written with %XX for spaces, '%'
-// and bytes outside printable ASCII; "-" is the empty text.
+// the others arrive with a "plug" event. The events a tick line holds, with
+// their words and numbers, are the rows of replay/events.h. Ticks rise; a
+// digest line follows every 60th tick and the last one. Texts are written
+// with %XX for spaces, '%' and bytes outside printable ASCII; "-" is the
+// empty text.
 namespace replay {
 
 constexpr int kFormatVersion = 1;
 constexpr int kDigestEvery = 60;
-
-enum class EventKind {
-  KeyDown,
-  KeyUp,
-  KeyChar,
-  MouseAxes,
-  MouseDown,
-  MouseUp,
-  JoyAxis,
-  JoyDown,
-  JoyUp,
-  Plug,
-  Unplug,
-  JoyConfig,
-  SwitchOut,
-  SwitchIn,
-  Close,
-  Size,
-};
-
-// One input; which fields mean what depends on the kind (in the order of
-// the line format above: v[0] is the key code, the mouse x, the device...).
-struct Event {
-  EventKind kind;
-  int v[8];
-  float pos;
-};
 
 struct Stick {
   std::string name;
@@ -151,8 +122,5 @@ class Writer {
   long long whole = 0;
   std::string failure;
 };
-
-// The text of one event as a tick line carries it.
-std::string event_text(const Event& e);
 
 }  // namespace replay

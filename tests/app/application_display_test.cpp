@@ -6,6 +6,7 @@
 #include "app/configure.h"
 #include "support/allegro_env.h"
 #include "support/events.h"
+#include "support/stepping.h"
 #include "support/traits.h"
 
 namespace {
@@ -23,8 +24,8 @@ class ApplicationTest : public ::testing::Test {
     al_set_target_backbuffer(testsupport::test_display());
   }
 
-  void send(ALLEGRO_EVENT ev) { app->update(&ev); }
-  void tick() { send(testsupport::timer_event()); }
+  void send(ALLEGRO_EVENT ev) { testsupport::send(*app, {ev}); }
+  void tick() { testsupport::ticks(*app, 1); }
   ALLEGRO_BITMAP* backbuffer() { return al_get_backbuffer(testsupport::test_display()); }
 
   bool is_white(ALLEGRO_BITMAP* bmp, int x, int y) {
@@ -122,8 +123,10 @@ TEST_F(ApplicationTest, QuitStateShowsAWhiteCrossForOneFrameAndEndsOnTheNextTick
 TEST_F(ApplicationTest, EventsAfterDoneAreIgnoredAndNothingIsDrawn) {
   send(testsupport::display_event(ALLEGRO_EVENT_DISPLAY_CLOSE));
   ASSERT_TRUE(app->done);
-  tick();
-  tick();
+  // The loop hands a finished game nothing more; the game ignores it anyway.
+  ALLEGRO_EVENT t = testsupport::timer_event();
+  app->update(&t);
+  app->update(&t);
   EXPECT_EQ(app->get_ticks(), 0);
 
   al_clear_to_color(al_map_rgb(255, 0, 0));
@@ -140,8 +143,7 @@ TEST_F(ApplicationTest, ClosingTheWindowEndsAtOnceAlsoDuringAWipe) {
     Application a(testsupport::test_display(), &settings);
     a.set_app_state(s, true);
     ASSERT_TRUE(a.get_transition().isTransfering());
-    ALLEGRO_EVENT close = testsupport::display_event(ALLEGRO_EVENT_DISPLAY_CLOSE);
-    a.update(&close);
+    testsupport::send(a, {testsupport::display_event(ALLEGRO_EVENT_DISPLAY_CLOSE)});
     EXPECT_TRUE(a.done) << "state " << s;
     EXPECT_EQ(a.get_ticks(), 0);
   }
@@ -245,12 +247,11 @@ TEST_F(ApplicationTest, APictureTooLargeToCreateIsReportedAndTheFrameGoesOn) {
   EXPECT_EQ(a.get_buffer(), nullptr);
   a.set_app_state(STATE_MENU, true);
   EXPECT_FALSE(a.get_transition().isTransfering()) << "nothing to wipe from";
-  ALLEGRO_EVENT t = testsupport::timer_event();
-  a.update(&t);
+  testsupport::ticks(a, 1);
   a.set_app_state(STATE_QUIT, false);
   a.draw();
   EXPECT_TRUE(is_black(backbuffer(), 10, 10));
-  a.update(&t);
+  testsupport::ticks(a, 1);
   EXPECT_TRUE(a.done);
 }
 

@@ -16,6 +16,7 @@
 
 #include "app/application.h"
 #include "app/configure.h"
+#include "app/loop.h"
 #include "app/main.h"
 #include "game/gamesHandler.h"
 #include "gui/getfields.h"
@@ -29,6 +30,7 @@
 #include "support/events.h"
 #include "support/fake_joysticks.h"
 #include "support/pictures.h"
+#include "support/stepping.h"
 #include "support/traits.h"
 
 namespace {
@@ -183,22 +185,11 @@ class Tour {
   std::string failure;  // the screen the tour could not reach
 
  private:
-  void send(ALLEGRO_EVENT ev) { app->update(&ev); }
-  // A tick and the frame the event loop draws after it.
-  void step(int n = 1) {
-    for (int i = 0; i < n; i++) {
-      send(testsupport::timer_event());
-      app->draw();
-      al_flip_display();
-    }
-  }
+  void send(ALLEGRO_EVENT ev) { testsupport::send(*app, {ev}); }
+  // A tick and the frame the event loop shows after it.
+  void step(int n = 1) { testsupport::ticks(*app, n, &frames); }
   // Down on one tick, up on the next.
-  void tap(int code) {
-    send(testsupport::key_down(code));
-    step();
-    send(testsupport::key_up(code));
-    step();
-  }
+  void tap(int code) { testsupport::tap(*app, code, &frames); }
   // As RunningApp::switch_window: a window manager that answers late gets
   // the keys again.
   void switch_window(bool on) {
@@ -237,6 +228,7 @@ class Tour {
   testsupport::FakeJoysticks joysticks;
   ALLEGRO_JOYSTICK* pad = nullptr;
   std::unique_ptr<Application> app;
+  Frames frames;
 };
 
 // Saves a shot as PNG next to the test output, to be looked at.

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/loop.h"
 #include "app/options.h"
 #include "support/app_fixture.h"
 #include "game/game.h"
@@ -27,6 +28,7 @@
 #include "menus/OptionsKeyboardMenu.h"
 #include "menus/mainMenu.h"
 #include "replay/feed.h"
+#include "replay/recorder.h"
 #include "support/allegro_env.h"
 #include "support/traits.h"
 
@@ -320,11 +322,6 @@ class Soak : public testsupport::AppFixture {
     al_use_transform(&identity);
   }
 
-  // Each run of the Application (from its start until it ends) is recorded
-  // through the game's recorder into `recording`, as `wipgame --record`
-  // would, each run over the one before. A run that fails (fails() says so,
-  // or a check of the test) is left there, ended where it failed, and its
-  // path printed; a crash leaves it cut at its last tick.
   struct Summary {
     std::map<std::string, long> screens;
     std::map<std::string, double> seconds;
@@ -332,75 +329,101 @@ class Soak : public testsupport::AppFixture {
     // The tick fails() stopped at, or -1.
     long failed_at = -1;
   };
-  Summary play(long ticks, unsigned seed, RandomPlayer& player, const std::string& recording,
-               const std::function<bool(Application&, long)>& fails) {
+  using Fails = std::function<bool(Application&, long)>;
+
+  // The random player's input, tick by tick (counted from 0), to whichever
+  // run of the Application is on; a frame now and then. Counts what each
+  // tick ran on; the tick fails() picks is the last.
+  class SoakFeed : public replay::Feed {
+   public:
+    SoakFeed(long ticks, RandomPlayer& player, const std::unique_ptr<Application>& app, Fails fails)
+        : script(static_cast<int>(ticks),
+                 [this](int tick, std::vector<ALLEGRO_EVENT>& events) { begin_tick(tick - 1, events); }),
+          player(player),
+          app(app),
+          fails(std::move(fails)),
+          limit(ticks) {}
+    bool next(ALLEGRO_EVENT& ev) override { return sum.failed_at < 0 && script.next(ev); }
+    void handled(const ALLEGRO_EVENT& ev) override {
+      after_timer = ev.type == ALLEGRO_EVENT_TIMER;
+      if (!after_timer || app->done) return;
+      screen = screen_of(*app);
+      sum.screens[screen]++;
+      if (app->get_transition().isTransfering()) sum.wipes++;
+      if (fails && fails(*app, tick)) sum.failed_at = tick;
+    }
+    bool show_frame() override {
+      if (!after_timer || app->done || sum.failed_at >= 0) return false;
+      after_timer = false;
+      if (!player.draw_now()) return false;
+      sum.frames++;
+      return true;
+    }
+    // Whether ticks are left for another run of the Application.
+    bool more() const { return sum.failed_at < 0 && script.ticks_given() < limit; }
+    // The run before ended: what it left of its tick never comes.
+    void next_run() {
+      script.drop_queued();
+      sum.starts++;
+    }
+    long current_tick() const { return tick; }
     Summary sum;
-    std::unique_ptr<replay::LiveFeed> feed;
-    auto end_run = [&] {
-      if (feed) feed->finish();
-      feed.reset();
-    };
-    for (long t = 0; t < ticks; t++) {
-      const auto tick_start = std::chrono::steady_clock::now();
-      if (!app) {
-        auto out = std::make_unique<replay::Writer>();
-        std::string error;
-        EXPECT_TRUE(out->open(recording, error)) << error;
-        feed = std::make_unique<replay::LiveFeed>(nullptr, std::move(out), version_number(), 640, 360,
-                                                  settings.get_fullscreen());
-        feed->start();
-        start();
-        sum.starts++;
-        replay::GameProbe probe;
-        Application* a = app.get();
-        probe.digest = [a](DigestParts& parts) { a->digest(parts); };
-        probe.done = [a] { return a->done; };
-        probe.fit_size = [a](int& w, int& h) {
-          w = a->get_fit_w();
-          h = a->get_fit_h();
-        };
-        feed->attach(probe);
-      }
-      for (ALLEGRO_EVENT& ev : player.events(*app, t)) {
-        send(ev);
-        feed->handled(ev);
-        if (app->done) break;
-      }
-      std::string screen = "quitting";
-      if (!app->done) {
-        const ALLEGRO_EVENT timer = testsupport::timer_event();
-        send(timer);
-        feed->handled(timer);
-        screen = screen_of(*app);
-        sum.screens[screen]++;
-        if (app->get_transition().isTransfering()) sum.wipes++;
-      }
-      if (!app->done && fails && fails(*app, t)) {
-        sum.failed_at = t;
-        end_run();
+
+   private:
+    void begin_tick(long t, std::vector<ALLEGRO_EVENT>& events) {
+      const auto now = std::chrono::steady_clock::now();
+      if (tick >= 0) sum.seconds[screen] += std::chrono::duration<double>(now - tick_start).count();
+      tick_start = now;
+      tick = t;
+      screen = "quitting";
+      events = player.events(*app, t);
+    }
+
+    replay::ScriptFeed script;
+    RandomPlayer& player;
+    const std::unique_ptr<Application>& app;
+    Fails fails;
+    long limit;
+    long tick = -1;
+    bool after_timer = false;
+    std::string screen = "quitting";
+    std::chrono::steady_clock::time_point tick_start;
+  };
+
+  // Each run of the Application (from its start until it ends) is recorded
+  // through the game's recorder into `recording`, as `wipgame --record`
+  // would, each run over the one before. A run that fails (fails() says so,
+  // or a check of the test) is left there, ended where it failed, and its
+  // path printed; a crash leaves it cut at its last tick.
+  Summary play(long ticks, RandomPlayer& player, const std::string& recording, const Fails& fails) {
+    SoakFeed feed(ticks, player, app, fails);
+    while (feed.more()) {
+      auto out = std::make_unique<replay::Writer>();
+      std::string error;
+      EXPECT_TRUE(out->open(recording, error)) << error;
+      replay::Recorder recorder(feed, std::move(out), version_number(), 640, 360, settings.get_fullscreen());
+      recorder.start();
+      start();
+      feed.next_run();
+      Frames frames;
+      run_app(recorder, *app, frames);
+      if (feed.sum.failed_at >= 0) {
         std::printf("soak: the failed run is recorded in %s (wipgame --replay %s)\n", recording.c_str(),
                     recording.c_str());
-        return sum;
+        return feed.sum;
       }
+      // The ticks ran out with the game still on.
+      if (!app->done) break;
       // The event loop ends with the Application; the next run starts afresh.
-      if (app->done) {
-        end_run();
-        app.reset();
-        EXPECT_EQ(IPartSystem::topInteract, nullptr) << "tick " << t;
-        EXPECT_EQ(ResourceManager::resMan, nullptr) << "tick " << t;
-        if (::testing::Test::HasFailure()) {
-          std::printf("soak: the failed run is recorded in %s\n", recording.c_str());
-          return sum;
-        }
-      } else if (player.draw_now()) {
-        show_frame();
-        sum.frames++;
+      app.reset();
+      EXPECT_EQ(IPartSystem::topInteract, nullptr) << "tick " << feed.current_tick();
+      EXPECT_EQ(ResourceManager::resMan, nullptr) << "tick " << feed.current_tick();
+      if (::testing::Test::HasFailure()) {
+        std::printf("soak: the failed run is recorded in %s\n", recording.c_str());
+        return feed.sum;
       }
-      sum.seconds[screen] += std::chrono::duration<double>(std::chrono::steady_clock::now() - tick_start).count();
     }
-    end_run();
-    (void)seed;
-    return sum;
+    return feed.sum;
   }
 };
 
@@ -422,7 +445,7 @@ TEST_F_WITH(testsupport::kWindowManager | testsupport::kLong, Soak, RandomInputN
   const long fail_at = env_number("WIPGAME_SOAK_FAIL_AT", -1);
 
   RandomPlayer player(seed, joysticks);
-  Summary sum = play(ticks, seed, player, recording, [fail_at](Application&, long t) { return t == fail_at; });
+  Summary sum = play(ticks, player, recording, [fail_at](Application&, long t) { return t == fail_at; });
   EXPECT_EQ(sum.failed_at, -1) << "failing on purpose (WIPGAME_SOAK_FAIL_AT)";
   if (HasFailure()) return;
   std::remove(recording.c_str());
@@ -458,7 +481,7 @@ TEST_F_WITH(testsupport::kWindowManager | testsupport::kLong, Soak, AFailedRunIs
   const std::string recording = work.path() + "/failed.rec";
   RandomPlayer player(3, joysticks);
   const long fail_at = 2500;
-  Summary sum = play(4000, 3, player, recording, [&](Application&, long t) { return t == fail_at; });
+  Summary sum = play(4000, player, recording, [&](Application&, long t) { return t == fail_at; });
   ASSERT_EQ(sum.failed_at, fail_at);
   ASSERT_GT(sum.starts, 1) << "the failure is in a later run of the Application, not the first";
   app.reset();

@@ -187,31 +187,11 @@ struct Golden {
 const Golden kGoldens[] = {{"play_editor", play_and_editor}, {"pad_menus", pad_and_menus}};
 
 std::string record(const Golden& g, const std::string& path) {
-  al_set_display_flag(test_display(), ALLEGRO_FULLSCREEN_WINDOW, false);
-  al_set_target_backbuffer(test_display());
-  ALLEGRO_TRANSFORM identity;
-  al_identity_transform(&identity);
-  al_use_transform(&identity);
-  Mount data(shipped_data_dir());
-  ALLEGRO_EVENT_QUEUE* queue = al_create_event_queue();
-  FakeJoysticks pads;
-  JoystickDevices::install(&pads);
-  auto out = std::make_unique<replay::Writer>();
-  std::string error;
-  EXPECT_TRUE(out->open(path, error)) << error;
-  // Recorded as `wipgame --record` records, under the game's own version.
+  ReplaySession session;
   Steps steps(g.steps());
-  const int ticks = steps.ticks();
-  ScriptedFeed feed(std::move(out), ticks, std::move(steps), pads, true, version_number());
-  Settings settings;
-  Assets assets{test_display(), queue, nullptr, &settings};
-  testing::internal::CaptureStdout();
-  const int code = run_feed(assets, feed, "");
-  const std::string said = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(code, 0) << said;
-  JoystickDevices::install(nullptr);
-  al_destroy_event_queue(queue);
-  al_set_display_flag(test_display(), ALLEGRO_FULLSCREEN_WINDOW, false);
+  // Recorded as `wipgame --record` records, under the game's own version.
+  const Outcome o = session.record(path, steps.ticks(), steps, true, version_number());
+  EXPECT_EQ(o.code, 0) << o.out << o.err;
   return read_file(path);
 }
 

@@ -112,6 +112,30 @@ TEST_F_WITH(testsupport::kWindowManager, Replay, FramesDrawnOrSkippedLeaveTheGam
   EXPECT_EQ(digests, 10) << "every 60th tick and the last";
 }
 
+// The recorder keeps what the game reads: a character typed and the focus
+// coming back change nothing, and the recording leaves them out.
+TEST_F_WITH(testsupport::kWindowManager, Replay, TheRecordingLeavesOutWhatTheGameDoesNothingWith) {
+  const std::string path = dir->path() + "/typed.rec";
+  const Outcome o = session.record(
+      path, 3,
+      [](int t, std::vector<ALLEGRO_EVENT>& ev, FakeJoysticks&) {
+        if (t == 1) {
+          ev.push_back(key_down(ALLEGRO_KEY_S));
+          ev.push_back(key_event(ALLEGRO_EVENT_KEY_CHAR, ALLEGRO_KEY_S));
+          ev.push_back(display_event(ALLEGRO_EVENT_DISPLAY_SWITCH_OUT));
+          ev.push_back(display_event(ALLEGRO_EVENT_DISPLAY_SWITCH_IN));
+        }
+        if (t == 2) ev.push_back(key_up(ALLEGRO_KEY_S));
+      },
+      false);
+  ASSERT_EQ(o.code, 0) << o.err;
+  const std::string text = read_file(path);
+  EXPECT_NE(text.find("\ntick 1 kd 19 so\ntick 2 ku 19\ndigest 3 "), std::string::npos) << text;
+  const Outcome again = session.replay(path);
+  EXPECT_EQ(again.code, 0) << again.err;
+  EXPECT_EQ(again.out, "replay: 3 ticks matched\n");
+}
+
 TEST_F_WITH(testsupport::kWindowManager, Replay, ChangedRecordingsDivergeOrAreCut) {
   const std::vector<std::string> lines = lines_of(*recorded);
   auto without = [&](const std::function<bool(const std::string&)>& drop) {

@@ -5,15 +5,16 @@
 #include <allegro5/allegro.h>
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/configure.h"
+#include "app/loop.h"
 #include "app/main.h"
 #include "replay/feed.h"
+#include "replay/recorder.h"
 #include "support/allegro_env.h"
 #include "support/events.h"
 #include "support/fake_joysticks.h"
@@ -22,45 +23,6 @@ namespace testsupport {
 
 // The input of one tick: events to queue; may plug and pull pads.
 using Script = std::function<void(int tick, std::vector<ALLEGRO_EVENT>& events, FakeJoysticks& pads)>;
-
-// Live input from a script instead of the queue, recorded as the game's
-// recorder records; frames drawn every tick or never.
-class ScriptedFeed : public replay::LiveFeed {
- public:
-  // version is the game version the recording names.
-  ScriptedFeed(std::unique_ptr<replay::Writer> out, int ticks, Script script, FakeJoysticks& pads, bool draw,
-               const std::string& version = "test")
-      : LiveFeed(nullptr, std::move(out), version, 640, 360, false),
-        ticks(ticks),
-        script(std::move(script)),
-        pads(pads),
-        draw(draw) {}
-
-  bool next(ALLEGRO_EVENT& ev) override {
-    if (queued.empty()) {
-      if (given >= ticks) return false;
-      given++;
-      std::vector<ALLEGRO_EVENT> events;
-      script(given, events, pads);
-      queued.assign(events.begin(), events.end());
-      ALLEGRO_EVENT t = timer_event();
-      t.timer.count = given;
-      queued.push_back(t);
-    }
-    ev = queued.front();
-    queued.pop_front();
-    return true;
-  }
-  bool show_frame() override { return draw; }
-
- private:
-  int ticks;
-  int given = 0;
-  Script script;
-  FakeJoysticks& pads;
-  bool draw;
-  std::deque<ALLEGRO_EVENT> queued;
-};
 
 // What a run said and how it ended.
 struct Outcome {
@@ -77,15 +39,20 @@ class ReplaySession {
     plain_window();
   }
 
-  // Runs the script for `ticks` ticks (fewer if the game ends) and records it into path.
-  Outcome record(const std::string& path, int ticks, const Script& script, bool draw_every_tick) {
+  // Runs the script for `ticks` ticks (fewer if the game ends), a frame
+  // shown after every tick or none, and records it into path as the game's
+  // recorder records live play; version is the game version it names.
+  Outcome record(const std::string& path, int ticks, const Script& script, bool draw_every_tick,
+                 const std::string& version = "test") {
     plain_window();
     FakeJoysticks pads;
     JoystickDevices::install(&pads);
     auto out = std::make_unique<replay::Writer>();
     std::string error;
     EXPECT_TRUE(out->open(path, error)) << error;
-    ScriptedFeed feed(std::move(out), ticks, script, pads, draw_every_tick);
+    replay::ScriptFeed played(
+        ticks, [&](int tick, std::vector<ALLEGRO_EVENT>& events) { script(tick, events, pads); }, draw_every_tick);
+    replay::Recorder feed(played, std::move(out), version, 640, 360, false);
     Outcome o = capture([&] { return run_feed_here(feed, ""); });
     JoystickDevices::install(nullptr);
     return o;

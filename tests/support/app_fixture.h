@@ -1,9 +1,8 @@
 #pragma once
-// The real Application on the test display, fed with real events the way the
-// event loop feeds it: events through update, frames through draw into the
-// display's back buffer. Over the shipped data unless the test mounts folders
-// of its own, with simulated joystick devices (none at first) in place of the
-// hardware.
+// The real Application on the test display, fed with real events through the
+// game's own loop, frames drawn into the display's back buffer. Over the
+// shipped data unless the test mounts folders of its own, with simulated
+// joystick devices (none at first) in place of the hardware.
 #include <allegro5/allegro.h>
 #include <gtest/gtest.h>
 
@@ -25,6 +24,7 @@
 #include "support/events.h"
 #include "support/fake_joysticks.h"
 #include "support/pixel_count.h"
+#include "support/stepping.h"
 
 namespace testsupport {
 
@@ -102,12 +102,10 @@ class AppFixture : public ::testing::Test {
     app = std::make_unique<Application>(display(), &settings);
   }
 
-  void send(ALLEGRO_EVENT ev) { app->update(&ev); }
+  void send(ALLEGRO_EVENT ev) { testsupport::send(*app, {ev}); }
   // Timer events with no frame after them, as when more events wait in the
   // queue.
-  void tick(int n = 1) {
-    for (int i = 0; i < n; i++) send(timer_event());
-  }
+  void tick(int n = 1) { ticks(*app, n); }
   // Timer events, each followed by the frame the event loop draws when no
   // other event waits.
   void tick_and_draw(int n = 1) {

@@ -1,0 +1,95 @@
+#include "app/loop.h"
+
+#include <cstdio>
+
+#include "app/application.h"
+#include "app/configure.h"
+#include "app/main.h"
+
+Frames::Frames(std::string dir) : dir(std::move(dir)) {}
+
+Frames::~Frames() {
+  if (picture) al_destroy_bitmap(picture);
+}
+
+void Frames::show(Application& app) {
+  app.draw();
+  al_flip_display();
+}
+
+// In full screen the picture sits at the centring offsets, moved back here.
+void Frames::save(Application& app, int tick) {
+  if (!saved_all) return;
+  if (!picture) picture = al_create_bitmap(app.settings->get_screen_w(), app.settings->get_screen_h());
+  bool saved = false;
+  if (picture) {
+    ALLEGRO_BITMAP* target = al_get_target_bitmap();
+    al_set_target_bitmap(picture);
+    ALLEGRO_TRANSFORM shift;
+    al_identity_transform(&shift);
+    if (app.settings->get_fullscreen()) al_translate_transform(&shift, -app.get_offset_x(), -app.get_offset_y());
+    al_use_transform(&shift);
+    app.draw();
+    al_set_target_bitmap(target);
+    char name[32];
+    std::snprintf(name, sizeof name, "/tick-%06d.png", tick);
+    // The game reads its files through PhysFS, which cannot write: the
+    // picture goes out through the plain file interface.
+    const ALLEGRO_FILE_INTERFACE* files = al_get_new_file_interface();
+    al_set_standard_file_interface();
+    saved = al_save_bitmap((dir + name).c_str(), picture);
+    al_set_new_file_interface(files);
+  }
+  if (!saved) {
+    std::fprintf(stderr, "replay: cannot save %s/tick-%06d.png\n", dir.c_str(), tick);
+    saved_all = false;
+  }
+}
+
+replay::GameProbe probe_for(Application& app) {
+  replay::GameProbe probe;
+  probe.digest = [&app](DigestParts& parts) { app.digest(parts); };
+  probe.done = [&app] { return app.done; };
+  probe.use_display_size = [&app](int w, int h) { app.use_display_size(w, h); };
+  probe.fit_size = [&app](int& w, int& h) {
+    w = app.get_fit_w();
+    h = app.get_fit_h();
+  };
+  probe.fit_again = [&app] { app.fullscreen(app.settings->get_fullscreen()); };
+  return probe;
+}
+
+void run_loop(replay::Feed& feed, Application& app, Frames& frames) {
+  ALLEGRO_EVENT ev;
+  while (!app.done && feed.next(ev)) {
+    app.update(&ev);
+    feed.handled(ev);
+    if (!app.redraw) continue;
+    // Frames are drawn only to be seen or saved; the game never needs one
+    // to go on. Live, at most one per tick and none while events wait, so a
+    // slow frame never makes the ticks fall behind.
+    const int save = feed.frame_to_save();
+    if (save > 0) frames.save(app, save);
+    if (feed.show_frame()) frames.show(app);
+  }
+}
+
+int run_app(replay::Feed& feed, Application& app, Frames& frames) {
+  feed.attach(probe_for(app));
+  run_loop(feed, app, frames);
+  const int code = feed.finish();
+  return code == 0 && !frames.all_saved() ? 2 : code;
+}
+
+int run_feed(Assets& assets, replay::Feed& feed, const std::string& frames_dir) {
+  feed.start();
+  // A replay starts the window as the recorded run did.
+  const bool full = feed.fullscreen_at_start(assets.settings->get_fullscreen());
+  if (full != assets.settings->get_fullscreen()) {
+    assets.settings->set_fullscreen(full);
+    al_set_display_flag(assets.display, ALLEGRO_FULLSCREEN_WINDOW, full);
+  }
+  Application app(assets.display, assets.settings);
+  Frames frames(frames_dir);
+  return run_app(feed, app, frames);
+}
