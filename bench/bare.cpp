@@ -24,6 +24,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "util/exit_code.h"
+
 namespace {
 
 volatile std::sig_atomic_t stop_asked = 0;
@@ -31,7 +33,7 @@ void on_term(int) { stop_asked = 1; }
 
 int fail(const char* what) {
   std::fprintf(stderr, "wipgame_bare: %s failed\n", what);
-  return 1;
+  return EXIT_CODE_STARTUP_FAILED;
 }
 
 }  // namespace
@@ -46,7 +48,7 @@ int main(int argc, char** argv) {
       samples = std::atoi(argv[++i]);
     } else {
       std::fprintf(stderr, "usage: wipgame_bare [--samples N] [--loop]\n");
-      return 2;
+      return EXIT_CODE_BAD_COMMAND_LINE;
     }
   }
   std::signal(SIGTERM, on_term);

@@ -74,12 +74,12 @@ int main(int argc, char** argv) {
       process = false;
     } else {
       usage();
-      return 2;
+      return EXIT_CODE_BAD_COMMAND_LINE;
     }
   }
   if (reps < 1 || startups < 1) {
     usage();
-    return 2;
+    return EXIT_CODE_BAD_COMMAND_LINE;
   }
 
   const std::string load_before = bench::load_average();
@@ -90,24 +90,24 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "wipgame_bench: %d start-ups each of %s and %s ...\n", startups, bare.c_str(),
                  game.c_str());
     bench::QuitRecording quitting;
-    if (!quitting.ok()) return 1;
+    if (!quitting.ok()) return EXIT_CODE_STARTUP_FAILED;
     const bench::Program bare_start{bare, {}, "start-up: bare Allegro program, one frame and exit"};
     const bench::Program game_start{game, quitting.args(),
                                     "start-up: the game replaying a recording that quits on its first tick"};
-    if (!bench::measure_startup(bare_start, game_start, table, startups)) return 1;
+    if (!bench::measure_startup(bare_start, game_start, table, startups)) return EXIT_CODE_STARTUP_FAILED;
     std::fprintf(stderr, "wipgame_bench: 2 x 10 s of the bare loop, 2 x 20 s of the game ...\n");
     const int samples[2] = {kDefaultSamples, 0};
     const bench::Program bares[2] = {{bare, {"--loop"}, "bare program, 60 Hz loop"},
                                      {bare, {"--loop", "--samples", "0"}, "bare program, 60 Hz loop, 0 samples"}};
     const bench::Program games[2] = {{game, {}, "the game"}, {game, {"--samples", "0"}, "the game with --samples 0"}};
-    if (!bench::measure_running(bares, games, samples, table)) return 1;
+    if (!bench::measure_running(bares, games, samples, table)) return EXIT_CODE_STARTUP_FAILED;
   }
 
   // Started exactly as the game starts, then driven by hand: the timer is
   // stopped, the benchmark hands the Application its ticks.
   Assets assets{nullptr, nullptr, nullptr, nullptr};
   const bench::Clock::time_point t0 = bench::Clock::now();
-  if (!init(assets)) return 1;
+  if (!init(assets)) return EXIT_CODE_STARTUP_FAILED;
   const bench::Clock::time_point t1 = bench::Clock::now();
   setup(assets);
   const bench::Clock::time_point t2 = bench::Clock::now();

@@ -19,7 +19,7 @@ namespace {
 // The child's whole life: start as the game starts, record, take it down.
 int record(const std::string& path) {
   Assets assets{nullptr, nullptr, nullptr, nullptr};
-  if (!init(assets)) return 1;
+  if (!init(assets)) return EXIT_CODE_STARTUP_FAILED;
   setup(assets);
   al_stop_timer(assets.timer);
   RunOptions options;

@@ -5,6 +5,7 @@
 #include "app/application.h"
 #include "app/configure.h"
 #include "app/main.h"
+#include "util/exit_code.h"
 
 Frames::Frames(std::string dir) : dir(std::move(dir)) {}
 
@@ -78,7 +79,7 @@ int run_app(replay::Feed& feed, Application& app, Frames& frames) {
   feed.attach(probe_for(app));
   run_loop(feed, app, frames);
   const int code = feed.finish();
-  return code == 0 && !frames.all_saved() ? 2 : code;
+  return code == EXIT_CODE_OK && !frames.all_saved() ? EXIT_CODE_BAD_COMMAND_LINE : code;
 }
 
 int run_feed(Assets& assets, replay::Feed& feed, const std::string& frames_dir) {

@@ -118,7 +118,7 @@ int prepare_run(const RunOptions& options, RunPlan& plan) {
   plan.options = options;
   auto refuse = [](const char* why) {
     std::fprintf(stderr, "wipgame: %s\n", why);
-    return 2;
+    return EXIT_CODE_BAD_COMMAND_LINE;
   };
   if (!options.record.empty() && !options.replay.empty()) return refuse("--record and --replay exclude each other");
   if (options.replay.empty() && options.fast) return refuse("--fast needs --replay");
@@ -129,14 +129,14 @@ int prepare_run(const RunOptions& options, RunPlan& plan) {
     std::string error;
     if (!replay::read_recording(options.replay, *plan.recording, error)) {
       std::fprintf(stderr, "replay: %s\n", error.c_str());
-      return 2;
+      return EXIT_CODE_BAD_COMMAND_LINE;
     }
   }
   if (!options.frames.empty()) {
     struct stat st;
     if (stat(options.frames.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
       std::fprintf(stderr, "wipgame: --frames %s: not a folder\n", options.frames.c_str());
-      return 2;
+      return EXIT_CODE_BAD_COMMAND_LINE;
     }
   }
   if (!options.record.empty()) {
@@ -144,10 +144,10 @@ int prepare_run(const RunOptions& options, RunPlan& plan) {
     std::string error;
     if (!plan.recorder->open(options.record, error)) {
       std::fprintf(stderr, "wipgame: --record: %s\n", error.c_str());
-      return 2;
+      return EXIT_CODE_BAD_COMMAND_LINE;
     }
   }
-  return 0;
+  return EXIT_CODE_OK;
 }
 
 int run(Assets& assets, RunPlan& plan) {

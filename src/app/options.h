@@ -5,14 +5,8 @@
 #include <string>
 #include <vector>
 
-// The process's exit codes.
-enum EXIT_CODE {
-  EXIT_CODE_OK = 0,
-  EXIT_CODE_STARTUP_FAILED = 1,
-  EXIT_CODE_BAD_COMMAND_LINE = 2,  // also a file given on it that cannot be used
-  EXIT_CODE_REPLAY_DIVERGED = 3,
-  EXIT_CODE_RECORDING_INCOMPLETE = 4,  // the game ran, but its --record file could not be written in full
-};
+#include "util/exit_code.h"
+
 
 // Samples per pixel the display is asked for unless --samples says otherwise,
 // and the most --samples accepts.

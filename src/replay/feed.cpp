@@ -5,6 +5,7 @@
 
 #include "input/joystick.h"
 #include "util/random.h"
+#include "util/exit_code.h"
 
 namespace replay {
 
@@ -281,11 +282,11 @@ int ReplayFeed::finish() {
   switch (result) {
     case Matched:
     case Closed:
-      return 0;
+      return EXIT_CODE_OK;
     case Cut:
-      return 2;
+      return EXIT_CODE_BAD_COMMAND_LINE;
     default:
-      return 3;
+      return EXIT_CODE_REPLAY_DIVERGED;
   }
 }
 

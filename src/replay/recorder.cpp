@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "input/joystick.h"
+#include "util/exit_code.h"
 
 namespace replay {
 
@@ -185,7 +186,7 @@ int Recorder::finish() {
   const int code = source.finish();
   // The game ran to its end all the same; the exit code says the recording
   // is incomplete.
-  return code == 0 && !out->ok() ? 4 : code;
+  return code == EXIT_CODE_OK && !out->ok() ? EXIT_CODE_RECORDING_INCOMPLETE : code;
 }
 
 }  // namespace replay

@@ -57,7 +57,9 @@ inline GameRun play(const std::string& workdir, const std::string& outdir, const
   EXPECT_EQ(status, 0) << cmd;
   // A step of the actions that failed (or actions never run, with no window
   // to run them on) fails the test, whatever the game did.
-  if (!actions.empty()) EXPECT_EQ(read_file(outdir + "/actions_rc"), "0\n") << actions << " on the game's window";
+  if (!actions.empty()) {
+    EXPECT_EQ(read_file(outdir + "/actions_rc"), "0\n") << actions << " on the game's window";
+  }
   return GameRun{read_file(outdir + "/stdout"), read_file(outdir + "/stderr"), read_file(outdir + "/title"),
                  read_file(outdir + "/size"), read_file(outdir + "/rc")};
 }

@@ -1,0 +1,11 @@
+#pragma once
+// The process's exit codes, in one place for every layer that ends a run:
+// the command line, start-up, the replay, the recorder and the benchmark.
+// --help, the manual page and the README list them.
+enum EXIT_CODE {
+  EXIT_CODE_OK = 0,
+  EXIT_CODE_STARTUP_FAILED = 1,
+  EXIT_CODE_BAD_COMMAND_LINE = 2,  // also a file given on it that cannot be used
+  EXIT_CODE_REPLAY_DIVERGED = 3,
+  EXIT_CODE_RECORDING_INCOMPLETE = 4,  // the game ran, but its --record file could not be written in full
+};
