@@ -14,6 +14,7 @@
 
 #include "app/application.h"
 #include "app/configure.h"
+#include "app/loop.h"
 #include "app/main.h"
 #include "game/gamesHandler.h"
 #include "gui/getfields.h"
@@ -25,7 +26,9 @@
 #include "support/allegro_env.h"
 #include "support/events.h"
 #include "support/fake_joysticks.h"
+#include "support/game_display.h"
 #include "support/pictures.h"
+#include "support/stepping.h"
 #include "support/traits.h"
 
 namespace {
@@ -43,21 +46,13 @@ class Tour {
   // Called with each frame as it is taken.
   using Sink = std::function<void(const Frame&)>;
 
-  Tour(bool full_redraw, Sink sink) : full_redraw(full_redraw), sink(std::move(sink)) {
-    suggest_samples(kDefaultSamples);
-    al_set_new_display_adapter(0);
-    display = al_create_display(640, 360);
-    al_reset_new_display_options();
-    if (display) {
-      al_set_target_backbuffer(display);
-      al_set_window_title(display, "Tarnwick's WIP Game Title");
-    }
+  Tour(bool full_redraw, Sink sink)
+      : full_redraw(full_redraw), window(kDefaultSamples), display(window.get()), taken(*this) {
+    this->sink = std::move(sink);
   }
   ~Tour() {
     app.reset();
     JoystickDevices::install(nullptr);
-    if (display) al_destroy_display(display);
-    al_set_target_backbuffer(testsupport::test_display());
   }
 
   // Two tours differ in nothing but the full-redraw switch: the same events,
@@ -192,34 +187,34 @@ class Tour {
     step(2);
   }
 
-  ALLEGRO_DISPLAY* display = nullptr;
   std::string failure;  // what the tour could not reach
   int frames = 0;
 
  private:
-  void send(ALLEGRO_EVENT ev) { app->update(&ev); }
-  // A tick and the frame the event loop draws after it, taken.
-  void step(int n = 1) {
-    for (int i = 0; i < n; i++) {
-      send(testsupport::timer_event());
-      if (app->done) return;
-      app->draw();
-      ALLEGRO_BITMAP* back = al_get_backbuffer(display);
-      Frame f{std::to_string(frames++) + ", " + where, al_get_bitmap_width(back), al_get_bitmap_height(back),
-              testsupport::all_pixels(back)};
-      sink(f);
+  // The frames the loop shows, each taken from the back buffer before the flip.
+  class Taken : public Frames {
+   public:
+    explicit Taken(Tour& tour) : tour(tour) {}
+    void show(Application& app) override {
+      app.draw();
+      ALLEGRO_BITMAP* back = al_get_backbuffer(tour.display);
+      Frame f{std::to_string(tour.frames++) + ", " + tour.where, al_get_bitmap_width(back),
+              al_get_bitmap_height(back), testsupport::all_pixels(back)};
+      tour.sink(f);
       al_flip_display();
     }
-  }
+
+   private:
+    Tour& tour;
+  };
+
+  void send(ALLEGRO_EVENT ev) { testsupport::send(*app, {ev}); }
+  // Ticks, each with the frame the event loop draws after it, taken.
+  void step(int n = 1) { testsupport::ticks(*app, n, &taken); }
   // A tick whose frame the event loop skips.
-  void tick_only() { send(testsupport::timer_event()); }
+  void tick_only() { testsupport::ticks(*app, 1); }
   // Down on one tick, up on the next.
-  void tap(int code) {
-    send(testsupport::key_down(code));
-    step();
-    send(testsupport::key_up(code));
-    step();
-  }
+  void tap(int code) { testsupport::tap(*app, code, &taken); }
   // A window manager that answers late gets the keys again.
   void switch_window(bool on) {
     const int w = on ? 1920 : 640;
@@ -236,27 +231,26 @@ class Tour {
   MainMenu* main_menu() { return dynamic_cast<MainMenu*>(app->get_menu()); }
 
   bool full_redraw;
+  testsupport::GameDisplay window;
+
+ public:
+  ALLEGRO_DISPLAY* const display;
+
+ private:
   Sink sink;
   std::string where;
   Settings settings;
   testsupport::FakeJoysticks joysticks;
   std::unique_ptr<Application> app;
+  Taken taken;
 };
 
 // Saves a frame as PNG next to the test output, to be looked at.
 void save(const Frame& f, const std::string& prefix) {
-  const int flags = al_get_new_bitmap_flags();
-  al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
-  ALLEGRO_BITMAP* bmp = al_create_bitmap(f.width, f.height);
-  al_set_new_bitmap_flags(flags);
-  ALLEGRO_LOCKED_REGION* lr = al_lock_bitmap(bmp, ALLEGRO_PIXEL_FORMAT_ABGR_8888, ALLEGRO_LOCK_WRITEONLY);
-  for (int y = 0; y < f.height; y++)
-    std::memcpy(static_cast<char*>(lr->data) + y * lr->pitch, &f.pixels[size_t(y) * f.width], size_t(f.width) * 4);
-  al_unlock_bitmap(bmp);
   std::string name = prefix;
   for (char c : f.where) name += (std::isalnum(static_cast<unsigned char>(c)) ? c : '_');
-  std::cout << "saved " << testsupport::save_picture(bmp, name) << "\n";
-  al_destroy_bitmap(bmp);
+  std::cout << "saved " << testsupport::save_picture(testsupport::bitmap_of(f.width, f.height, f.pixels).get(), name)
+            << "\n";
 }
 
 TEST_WITH(testsupport::kWindowManager, KeptPicture, EveryFrameOfATourIsTheSameAsDrawnWhole) {

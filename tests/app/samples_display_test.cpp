@@ -29,6 +29,7 @@
 #include "support/allegro_env.h"
 #include "support/events.h"
 #include "support/fake_joysticks.h"
+#include "support/game_display.h"
 #include "support/pictures.h"
 #include "support/stepping.h"
 #include "support/traits.h"
@@ -59,24 +60,10 @@ struct Shot {
 // asks them; destroyed with the tour.
 class Tour {
  public:
-  explicit Tour(int samples) {
-    suggest_samples(samples);
-    al_set_new_display_adapter(0);
-    display = al_create_display(640, 360);
-    // What the next display of the process is asked for goes back to the
-    // library's defaults.
-    al_reset_new_display_options();
-    if (display) {
-      obtained_samples = al_get_display_option(display, ALLEGRO_SAMPLES);
-      al_set_target_backbuffer(display);
-      al_set_window_title(display, "Tarnwick's WIP Game Title");
-    }
-  }
+  explicit Tour(int samples) : window(samples), display(window.get()), obtained_samples(window.samples()) {}
   ~Tour() {
     app.reset();
     JoystickDevices::install(nullptr);
-    if (display) al_destroy_display(display);
-    al_set_target_backbuffer(testsupport::test_display());
   }
 
   // Every screen a player meets, in an order the game reaches them, each one
@@ -179,8 +166,9 @@ class Tour {
     switch_window(false);
   }
 
-  ALLEGRO_DISPLAY* display = nullptr;
-  int obtained_samples = -1;
+  testsupport::GameDisplay window;
+  ALLEGRO_DISPLAY* const display;
+  const int obtained_samples;
   std::vector<Shot> shots;
   std::string failure;  // the screen the tour could not reach
 
@@ -233,19 +221,10 @@ class Tour {
 
 // Saves a shot as PNG next to the test output, to be looked at.
 void save(const Shot& s, const std::string& prefix) {
-  ALLEGRO_BITMAP* bmp = nullptr;
-  const int flags = al_get_new_bitmap_flags();
-  al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
-  bmp = al_create_bitmap(s.width, s.height);
-  al_set_new_bitmap_flags(flags);
-  ALLEGRO_LOCKED_REGION* lr = al_lock_bitmap(bmp, ALLEGRO_PIXEL_FORMAT_ABGR_8888, ALLEGRO_LOCK_WRITEONLY);
-  for (int y = 0; y < s.height; y++)
-    std::memcpy(static_cast<char*>(lr->data) + y * lr->pitch, &s.pixels[size_t(y) * s.width], size_t(s.width) * 4);
-  al_unlock_bitmap(bmp);
   std::string name = prefix;
   for (char c : s.name) name += (std::isalnum(static_cast<unsigned char>(c)) ? c : '_');
-  std::cout << "saved " << testsupport::save_picture(bmp, name) << "\n";
-  al_destroy_bitmap(bmp);
+  std::cout << "saved " << testsupport::save_picture(testsupport::bitmap_of(s.width, s.height, s.pixels).get(), name)
+            << "\n";
 }
 
 // Everything the game draws goes into its picture, which has one sample per

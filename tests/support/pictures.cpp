@@ -16,6 +16,20 @@ std::vector<uint32_t> all_pixels(ALLEGRO_BITMAP* bmp) {
   return out;
 }
 
+Bitmap bitmap_of(int width, int height, const std::vector<uint32_t>& pixels) {
+  const int flags = al_get_new_bitmap_flags();
+  al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
+  Bitmap bmp(al_create_bitmap(width, height));
+  al_set_new_bitmap_flags(flags);
+  if (!bmp || pixels.size() != size_t(width) * height) return bmp;
+  ALLEGRO_LOCKED_REGION* lr = al_lock_bitmap(bmp.get(), ALLEGRO_PIXEL_FORMAT_ABGR_8888, ALLEGRO_LOCK_WRITEONLY);
+  if (!lr) return bmp;
+  for (int y = 0; y < height; y++)
+    std::memcpy(static_cast<char*>(lr->data) + y * lr->pitch, &pixels[size_t(y) * width], size_t(width) * 4);
+  al_unlock_bitmap(bmp.get());
+  return bmp;
+}
+
 PictureDiff compare_pictures(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
   PictureDiff d;
   // Pictures of different sizes differ everywhere.

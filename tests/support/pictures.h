@@ -25,6 +25,9 @@ struct BitmapDeleter {
 };
 using Bitmap = std::unique_ptr<ALLEGRO_BITMAP, BitmapDeleter>;
 
+// A memory bitmap of width x height holding pixels as all_pixels gives them.
+Bitmap bitmap_of(int width, int height, const std::vector<uint32_t>& pixels);
+
 // A picture file (a screenshot the game saved, a tile of its data) read from
 // the real file system, not through PhysFS, as a memory bitmap for quick
 // pixel reads; null when it is missing or unreadable.
