@@ -190,7 +190,7 @@ TEST_F_WITH(testsupport::kWindowManager, Replay, ChangedRecordingsDivergeOrAreCu
 }
 
 // Without --fast a replay goes at the game's pace, one tick per timer tick:
-// 120 ticks cannot take less than two seconds.
+// 120 ticks take about two seconds, never much less.
 TEST_F_WITH(testsupport::kWindowManager, Replay, WithoutFastTheTimerSetsThePace) {
   const std::string path = dir->path() + "/short.rec";
   ASSERT_EQ(session.record(path, 120, varied_session, false).code, 0);
@@ -200,7 +200,9 @@ TEST_F_WITH(testsupport::kWindowManager, Replay, WithoutFastTheTimerSetsThePace)
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_EQ(o.code, 0) << o.err;
   EXPECT_EQ(o.out, "replay: 120 ticks matched\n");
-  EXPECT_GE(seconds, 119.0 / 60.0);
+  // Allegro's timer thread counts a newly started timer from its own last
+  // wake-up, so the first tick may come up to one period early.
+  EXPECT_GE(seconds, 118.0 / 60.0);
 }
 
 TEST_F_WITH(testsupport::kWindowManager, Replay, SavedFramesAreTheSameOnEveryReplay) {
