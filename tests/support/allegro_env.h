@@ -8,9 +8,8 @@
 namespace testsupport {
 
 // Starts Allegro, its add-ons, a 640x360 display and PhysFS (with Allegro's
-// file access switched to it) through the game's own init and setup, with
-// nothing mounted and the timer stopped; stop_allegro takes it down through
-// deinit. Called once per display test process by display_main.cpp.
+// file access switched to it), as the game's start-up does. Called once per
+// display test process by display_main.cpp.
 void start_allegro();
 void stop_allegro();
 ALLEGRO_DISPLAY* test_display();
