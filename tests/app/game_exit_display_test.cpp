@@ -33,9 +33,10 @@ constexpr long kHangMs = 60000;
 
 TEST_WITH(testsupport::kLong, GameExit, FiveHundredClosesInARowEachEndTheGame) {
   const long runs = env_number("WIPGAME_CLOSE_RUNS", 500);
-  // Side by side on displays of their own: the exits are waits on the X
-  // server and the window manager more than work.
-  const long workers = env_number("WIPGAME_CLOSE_WORKERS", 2);
+  // One display by default: each close costs about 1.4 s of processor, so
+  // closes side by side (WIPGAME_CLOSE_WORKERS, each on a display of its
+  // own) only starve the tests that run beside them.
+  const long workers = env_number("WIPGAME_CLOSE_WORKERS", 1);
   // The optimised game, as players have it: the library's shutdown is the same
   // in every build, and a sanitizer build's exit is slower on its own.
   const std::string game = WIPGAME_OPTIMISED_BINARY;
