@@ -85,6 +85,28 @@ class WipgameColours : public ::testing::TestWithParam<Mode> {
                         << tolerance;
   }
 
+  // The colour most pixels of a box show (every third logical pixel), which
+  // must be the expected one: for areas where thin text or a passing
+  // particle covers a few pixels.
+  void expect_most_common(const Shot& s, int scale, const char* what, int x0, int y0, int x1, int y1,
+                          const Rgba& want) {
+    std::map<std::tuple<int, int, int>, int> seen;
+    for (const auto& p : grid(x0, y0, x1, y1, 3)) {
+      const Rgba c = logical(s, scale, p.first, p.second);
+      seen[std::make_tuple(c.r, c.g, c.b)]++;
+    }
+    auto most = std::max_element(seen.begin(), seen.end(),
+                                 [](const auto& a, const auto& b) { return a.second < b.second; });
+    const Rgba common{std::get<0>(most->first), std::get<1>(most->first), std::get<2>(most->first), 255};
+    std::ostringstream line;
+    line << GetParam().name << ", " << what << " (most common colour, " << most->second << " of "
+         << grid(x0, y0, x1, y1, 3).size() << " pixels): read ";
+    testsupport::print_rgb(line, common) << ", drawn ";
+    testsupport::print_rgb(line, want);
+    std::cout << line.str() << "\n";
+    EXPECT_TRUE(testsupport::same_rgb(common, want, 4)) << line.str();
+  }
+
   static std::vector<std::pair<int, int>> grid(int x0, int y0, int x1, int y1, int step) {
     std::vector<std::pair<int, int>> spots;
     for (int y = y0; y <= y1; y += step)
@@ -174,11 +196,13 @@ TEST_P(WipgameColours, TranslucentAreasShowTheColoursTheirDrawingMakes) {
     if (again->loaded()) expect_play(*again, 1, "band after F3");
   }
 
-  // The quit dialog goes straight onto the screen, over the game.
+  // The quit dialog goes straight onto the screen, over the game. The glow
+  // gathers round its OK button from all over the screen as it opens, and a
+  // particle on its way may brighten any one spot of the body in the shot:
+  // the body is the colour most of the strip between the question and the
+  // buttons shows (from 176, 31 to 376, 211).
   auto quit = load("quit", scale);
-  if (quit->loaded())
-    expect_spots(*quit, scale, "quit dialog body", {{216, 131}, {250, 131}},
-                 [](int, int) { return over(kDialogBody, kWhite); }, 4);
+  if (quit->loaded()) expect_most_common(*quit, scale, "quit dialog body", 186, 95, 366, 155, over(kDialogBody, kWhite));
 
   // Bottom right corners of the Keyboard, Joystick and Quit buttons, away from
   // their labels, their frames and the glow around Continue Game.
@@ -190,24 +214,7 @@ TEST_P(WipgameColours, TranslucentAreasShowTheColoursTheirDrawingMakes) {
   // The help dialog is centred on the screen, its lines of text thin on its
   // body: most pixels of its middle show the body.
   auto help = load("help", scale);
-  if (help->loaded()) {
-    std::map<std::tuple<int, int, int>, int> seen;
-    for (int y = 90; y < 270; y += 3)
-      for (int x = 140; x < 500; x += 3) {
-        const Rgba c = logical(*help, scale, x, y);
-        seen[std::make_tuple(c.r, c.g, c.b)]++;
-      }
-    auto most = std::max_element(seen.begin(), seen.end(),
-                                 [](const auto& a, const auto& b) { return a.second < b.second; });
-    const Rgba common{std::get<0>(most->first), std::get<1>(most->first), std::get<2>(most->first), 255};
-    const Rgba body = over(kDialogBody, kWhite);
-    std::ostringstream line;
-    line << mode.name << ", help dialog body (most common colour): read ";
-    testsupport::print_rgb(line, common) << ", drawn ";
-    testsupport::print_rgb(line, body);
-    std::cout << line.str() << "\n";
-    EXPECT_TRUE(testsupport::same_rgb(common, body, 4)) << line.str();
-  }
+  if (help->loaded()) expect_most_common(*help, scale, "help dialog body", 140, 90, 497, 267, over(kDialogBody, kWhite));
 
   // The keyboard menu opens scrolled to Action 1, whose row is centred: the
   // rows' tops lie at 2 + 40 k. Strips along the bottom of the boxes of two
