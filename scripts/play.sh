@@ -25,12 +25,14 @@ fi
 
 shot="$root/out/screenshot.png"
 mkdir -p "$root/out"
+export wipgame_lib="$root/scripts/lib.sh"
 "$root/scripts/with-display.sh" bash -c '
+  source "$wipgame_lib"
   "$1" & pid=$!
   # Up to 30 s for the window to open.
   win=""
   for _ in $(seq 300); do
-    win=$(xdotool search --name "Tarnwick'"'"'s WIP Game Title" 2>/dev/null | head -n1 || true)
+    win=$(wipgame_window)
     [ -n "$win" ] && break
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
@@ -45,7 +47,7 @@ mkdir -p "$root/out"
   import -window "${win:-root}" "$2"
   # Closing the window in play asks "Quit without saving?" with OK focused.
   # Return answers it once it is open, and does nothing before.
-  wmctrl -c "Tarnwick'"'"'s WIP Game Title" || true
+  wmctrl -c "$wipgame_title" || true
   if [ -n "$win" ]; then
     xdotool windowactivate --sync "$win" 2>/dev/null || true
     for _ in $(seq 25); do

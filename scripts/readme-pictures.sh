@@ -7,10 +7,9 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh" play
-game=$root/build/wipgame
-if [ ! -x "$game" ]; then
-  (cd "$root" && cmake --preset release >/dev/null && cmake --build --preset release -j"$(nproc)" --target wipgame)
-fi
+source "$root/scripts/lib.sh"
+game=$wipgame_optimised
+[ -x "$game" ] || wipgame_build_optimised
 golden=$root/tests/replay/golden
 pictures=$root/doc/pictures
 mkdir -p "$pictures"

@@ -17,10 +17,9 @@ case $video in
 esac
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh" video
-game=$root/build/wipgame
-if [ ! -x "$game" ]; then
-  (cd "$root" && cmake --preset release >/dev/null && cmake --build --preset release -j"$(nproc)" --target wipgame)
-fi
+source "$root/scripts/lib.sh"
+game=$wipgame_optimised
+[ -x "$game" ] || wipgame_build_optimised
 frames=$(mktemp -d)
 trap 'rm -rf "$frames"' EXIT
 run=("$game" --replay "$file" --fast --frames "$frames" --every 1)

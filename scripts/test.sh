@@ -9,7 +9,8 @@ set -euo pipefail
 source "$(dirname "$0")/sanitizer-build.sh"
 # The optimised game too (only the game: quick): the golden recordings are
 # replayed by both builds, so that their digests agree across optimisation.
-(cd "$root" && cmake --preset release >/dev/null && cmake --build --preset release -j"$(nproc)" --target wipgame)
+source "$root/scripts/lib.sh"
+wipgame_build_optimised
 
 junit="$build/Testing/junit.xml"
 # One test per processor: display tests spend much of their time waiting for

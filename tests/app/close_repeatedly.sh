@@ -16,9 +16,11 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 game=$1 work=$2 out=$3 runs=$4 hang_ms=$5 workers=$6
 
+export wipgame_lib="$root/scripts/lib.sh"
 worker() {
   "$root/scripts/with-display.sh" bash -c '
     set -euo pipefail
+    source "$wipgame_lib"
     game=$1 work=$2 out=$3 first=$4 last=$5 hang_ms=$6
     ms() { echo $(( $(date +%s%N) / 1000000 )); }
     # True while the process runs; false once it has ended, as a zombie too.
@@ -37,7 +39,7 @@ worker() {
       win=""
       # Start-up is not what is timed here: up to 60 s for the window.
       for _ in $(seq 3000); do
-        win=$(xdotool search --name "^Tarnwick.s WIP Game Title\$" 2>/dev/null | head -n1 || true)
+        win=$(wipgame_window)
         [ -n "$win" ] && break
         running "$pid" || break
         sleep 0.02

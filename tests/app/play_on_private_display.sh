@@ -14,17 +14,12 @@
 # under `ulimit -f`.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
+export wipgame_lib="$root/scripts/lib.sh"
 exec "$root/scripts/with-display.sh" bash -c '
+  source "$wipgame_lib"
   game=$1 work=$2 out=$3 actions=${4:-}
   shift $(( $# < 4 ? $# : 4 ))
-  # A sanitizer build checks for leaks at exit, after Mesa has unloaded its GL
-  # driver: what the driver still held then looks leaked, in a module that no
-  # suppression can name. Loading the driver up front keeps it, and its caches
-  # reachable, to the end. The sanitizer runtime must come first in the list.
-  preload=""
-  asan=$(ldd "$game" | awk "/libasan/ {print \$3}")
-  driver=$(ls /usr/lib/*/dri/swrast_dri.so 2>/dev/null | head -n1 || true)
-  [ -n "$asan" ] && [ -n "$driver" ] && preload="$asan $driver"
+  preload=$(wipgame_preload "$game")
   limit=()
   [ -n "${GAME_FILE_LIMIT:-}" ] && limit=(prlimit --fsize="$GAME_FILE_LIMIT" --)
   cd "$work"
@@ -32,7 +27,7 @@ exec "$root/scripts/with-display.sh" bash -c '
   pid=$!
   win=""
   for _ in $(seq 300); do
-    win=$(xdotool search --name "^Tarnwick.s WIP Game Title\$" 2>/dev/null | head -n1 || true)
+    win=$(wipgame_window)
     [ -n "$win" ] && break
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
@@ -45,7 +40,7 @@ exec "$root/scripts/with-display.sh" bash -c '
       bash "$actions" "$win" "$out" || arc=$?
       echo "$arc" >"$out/actions_rc"
     fi
-    wmctrl -c "Tarnwick'"'"'s WIP Game Title"
+    wmctrl -c "$wipgame_title"
     # In play the game asks "Quit without saving?" first, with OK focused:
     # Return answers it once it is open, and does nothing before. Up to 10 s
     # for the game to go.

@@ -31,16 +31,11 @@ fi
 shift
 game=$1 work=$2 out=$3
 shift 3
-title="Tarnwick's WIP Game Title"
+source "$root/scripts/lib.sh"
+title=$wipgame_title
 cd "$work"
 : >"$out/steps"
-# Under the sanitizer build, memory errors still fail the run, but leak
-# checking is left to the in-process tests of the Application: after a few
-# seconds of drawing, Mesa's software driver, unloaded with the display,
-# leaves allocations that LeakSanitizer can only show in an unknown module,
-# which no suppression can name, and the leak report would turn exit code 0
-# into 1.
-ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$game" >"$out/stdout" 2>"$out/stderr" &
+LD_PRELOAD="$(wipgame_preload "$game")" "$game" >"$out/stdout" 2>"$out/stderr" &
 pid=$!
 
 failed=""
@@ -82,7 +77,7 @@ await_pixel() {
 
 win=""
 for _ in $(seq 300); do
-  win=$(xdotool search --name "^Tarnwick.s WIP Game Title\$" 2>/dev/null | head -n1 || true)
+  win=$(wipgame_window)
   [ -n "$win" ] && break
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.1

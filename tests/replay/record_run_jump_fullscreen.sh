@@ -6,7 +6,8 @@
 # Usage: record_run_jump_fullscreen.sh [GAME]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-game=${1:-$root/build/wipgame}
+source "$root/scripts/lib.sh"
+game=${1:-$wipgame_optimised}
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 file=$root/tests/replay/golden/run_jump_fullscreen.rec

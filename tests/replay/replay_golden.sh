@@ -4,18 +4,13 @@
 # standard error. Prints the game, the ticks and how long the replay took.
 # Usage: replay_golden.sh GAME FILE
 set -euo pipefail
+source "$(dirname "$0")/../../scripts/lib.sh"
 game=$1 file=$2
 if [ ! -x "$game" ]; then
   echo "no game binary at $game: build it first (the optimised one: cmake --preset release && cmake --build --preset release --target wipgame)" >&2
   exit 1
 fi
-# As for every run of a sanitizer build: the GL driver loaded up front keeps
-# what it holds reachable at the leak check.
-preload=""
-# (A game that is a script, such as one started under an emulator, has none.)
-asan=$({ ldd "$game" 2>/dev/null || true; } | awk '/libasan/ {print $3}')
-driver=$(ls /usr/lib/*/dri/swrast_dri.so 2>/dev/null | head -n1 || true)
-[ -n "$asan" ] && [ -n "$driver" ] && preload="$asan $driver"
+preload=$(wipgame_preload "$game")
 out=$(mktemp) err=$(mktemp)
 trap 'rm -f "$out" "$err"' EXIT
 start=$(date +%s.%N)

@@ -5,15 +5,12 @@
 # Usage: replay_on_private_display.sh GAME WORKDIR OUTDIR [ARGUMENT...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
+export wipgame_lib="$root/scripts/lib.sh"
 exec "$root/scripts/with-display.sh" bash -c '
+  source "$wipgame_lib"
   game=$1 work=$2 out=$3
   shift 3
-  # As for every run of a sanitizer build: the GL driver loaded up front keeps
-  # what it holds reachable at the leak check.
-  preload=""
-  asan=$(ldd "$game" | awk "/libasan/ {print \$3}")
-  driver=$(ls /usr/lib/*/dri/swrast_dri.so 2>/dev/null | head -n1 || true)
-  [ -n "$asan" ] && [ -n "$driver" ] && preload="$asan $driver"
+  preload=$(wipgame_preload "$game")
   cd "$work"
   rc=0
   LD_PRELOAD="$preload" timeout 300 "$game" "$@" >"$out/stdout" 2>"$out/stderr" || rc=$?
