@@ -7,14 +7,29 @@
 #   scripts/package.sh --try    also install the package with dpkg -i, start
 #                               the installed game from / on a virtual display,
 #                               and remove the package again
+#   scripts/package.sh --no-cross
+#                               leave out the check that recordings replay on
+#                               arm64 (scripts/cross-replay.sh arm64), which
+#                               otherwise runs first: it takes minutes and
+#                               downloads Debian's arm64 libraries once
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-try=""
-case "${1:-}" in
-  "") ;;
-  --try) try=1 ;;
-  *) echo "package.sh: unknown option '$1' (use --try or nothing)" >&2; exit 2 ;;
-esac
+try="" cross=1
+for option in "$@"; do
+  case "$option" in
+    --try) try=1 ;;
+    --no-cross) cross="" ;;
+    *) echo "package.sh: unknown option '$option' (use --try, --no-cross or nothing)" >&2; exit 2 ;;
+  esac
+done
+# A package goes out only if a player's recording made on one architecture
+# replays on the other; this check is too long for the test command.
+if [ -n "$cross" ]; then
+  "$root/scripts/cross-replay.sh" arm64 || {
+    echo "package.sh: recordings do not replay alike on arm64 (scripts/cross-replay.sh arm64 said so above)" >&2
+    exit 1
+  }
+fi
 "$root/scripts/deps.sh" package
 
 build="$root/build-package"
