@@ -82,7 +82,8 @@ class Interactive {
   W* adopt(W* widget);
 
   Interactive* prev_top;
-  IPartSystem* psys;
+  // Kept as the panel's particle system; nothing reads it yet.
+  [[maybe_unused]] IPartSystem* psys;
   int x;
   int y;
   int w;

@@ -66,8 +66,9 @@ class Tileset : public Sprite {
 
  private:
   int columns;
-  int rows;
-  int count;
+  // The sheet's layout as given; drawing needs only the columns.
+  [[maybe_unused]] int rows;
+  [[maybe_unused]] int count;
   int gap_x;
   int gap_y;
   int offset_x;
@@ -84,5 +85,6 @@ class Strip : public Sprite {
   using Sprite::draw;
 
  private:
-  int frames;
+  // The number of frames as given; a frame is drawn as asked, not wrapped.
+  [[maybe_unused]] int frames;
 };
