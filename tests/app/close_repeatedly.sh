@@ -22,11 +22,13 @@ worker() {
     set -euo pipefail
     source "$wipgame_lib"
     game=$1 work=$2 out=$3 first=$4 last=$5 hang_ms=$6
-    ms() { echo $(( $(date +%s%N) / 1000000 )); }
+    # The polls below use shell builtins where they can: a process started
+    # every few milliseconds for 500 closes costs as much as the closes.
+    ms() { local t=${EPOCHREALTIME/./}; echo $(( t / 1000 )); }
     # True while the process runs; false once it has ended, as a zombie too.
     running() {
-      local state
-      state=$(awk "{print \$3}" "/proc/$1/stat" 2>/dev/null) || return 1
+      local pid comm state
+      { read -r pid comm state _ <"/proc/$1/stat"; } 2>/dev/null || return 1
       [ -n "$state" ] && [ "$state" != Z ] && [ "$state" != X ]
     }
     cd "$work"
@@ -38,11 +40,11 @@ worker() {
       pid=$!
       win=""
       # Start-up is not what is timed here: up to 60 s for the window.
-      for _ in $(seq 3000); do
+      for _ in $(seq 1200); do
         win=$(wipgame_window)
         [ -n "$win" ] && break
         running "$pid" || break
-        sleep 0.02
+        sleep 0.05
       done
       if [ -z "$win" ]; then
         kill -9 "$pid" 2>/dev/null || true
@@ -54,9 +56,13 @@ worker() {
       start=$(ms)
       wmctrl -i -c "$win" || true
       xdotool windowactivate "$win" 2>/dev/null || true
+      polls=0
       while running "$pid" && [ $(( $(ms) - start )) -lt "$hang_ms" ]; do
-        # Enter answers the question once it is open; before that it does nothing.
-        xdotool getwindowname "$win" >/dev/null 2>&1 && xdotool key Return 2>/dev/null || true
+        # Enter answers the question once it is open; before that it does
+        # nothing. Every 100 ms; the end itself is looked for every 20 ms.
+        if [ $(( polls++ % 5 )) = 0 ]; then
+          xdotool getwindowname "$win" >/dev/null 2>&1 && xdotool key Return 2>/dev/null || true
+        fi
         sleep 0.02
       done
       if running "$pid"; then
