@@ -32,3 +32,53 @@ wipgame_build_optimised() {
   (cd "$wipgame_root" && cmake --preset release >/dev/null &&
     cmake --build --preset release -j"$(nproc)" --target wipgame)
 }
+
+# Waits up to 30 s for the game started as PID to open its window, and
+# prints its id; prints nothing if the game ended first or no window came.
+wipgame_await_window() {
+  local pid=$1 win="" i
+  for ((i = 0; i < 300; i++)); do
+    win=$(wipgame_window)
+    [ -n "$win" ] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  echo "$win"
+}
+
+# Closes the game's window WIN through the window manager, as a player does,
+# and answers the question that closing during play asks (OK is focused:
+# Return answers it once it is open, and does nothing before), for up to
+# 10 s while the game PID runs. False if the window manager refused.
+wipgame_close() {
+  local win=$1 pid=$2 status=0 i
+  wmctrl -i -c "$win" || status=1
+  xdotool windowactivate --sync "$win" 2>/dev/null || true
+  for ((i = 0; i < 50; i++)); do
+    kill -0 "$pid" 2>/dev/null || break
+    xdotool getwindowname "$win" >/dev/null 2>&1 || break
+    xdotool keydown Return 2>/dev/null || true
+    sleep 0.1
+    xdotool keyup Return 2>/dev/null || true
+    sleep 0.1
+  done
+  return "$status"
+}
+
+# Waits up to 30 s for the game PID (a child of this shell) to end, and
+# writes its exit code to FILE, or "timeout" after killing it.
+wipgame_wait_exit() {
+  local pid=$1 file=$2 rc=0 i
+  for ((i = 0; i < 300; i++)); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    kill -9 "$pid"
+    wait "$pid" 2>/dev/null || true
+    echo timeout >"$file"
+  else
+    wait "$pid" || rc=$?
+    echo "$rc" >"$file"
+  fi
+}

@@ -29,14 +29,7 @@ export wipgame_lib="$root/scripts/lib.sh"
 "$root/scripts/with-display.sh" bash -c '
   source "$wipgame_lib"
   "$1" & pid=$!
-  # Up to 30 s for the window to open.
-  win=""
-  for _ in $(seq 300); do
-    win=$(wipgame_window)
-    [ -n "$win" ] && break
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
+  win=$(wipgame_await_window "$pid")
   # The view scrolls on: a player left standing drifts out of it. Run right
   # for a moment, jumping as the key is let go.
   if [ -n "$win" ]; then
@@ -45,23 +38,7 @@ export wipgame_lib="$root/scripts/lib.sh"
   fi
   sleep 0.2
   import -window "${win:-root}" "$2"
-  # Closing the window in play asks "Quit without saving?" with OK focused.
-  # Return answers it once it is open, and does nothing before.
-  wmctrl -c "$wipgame_title" || true
-  if [ -n "$win" ]; then
-    xdotool windowactivate --sync "$win" 2>/dev/null || true
-    for _ in $(seq 25); do
-      kill -0 "$pid" 2>/dev/null || break
-      xdotool getwindowname "$win" >/dev/null 2>&1 || break
-      xdotool keydown Return; sleep 0.1; xdotool keyup Return
-      sleep 0.1
-    done
-  fi
-  for _ in $(seq 50); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill "$pid" 2>/dev/null || true
-  wait "$pid" || true
+  [ -n "$win" ] && { wipgame_close "$win" "$pid" || true; }
+  wipgame_wait_exit "$pid" /dev/null
 ' _ "$build/wipgame" "$shot"
 echo "no desktop display: played a few seconds under a virtual display; the window is saved in $shot"

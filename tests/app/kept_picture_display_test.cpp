@@ -246,10 +246,7 @@ class Tour {
 
 // Saves a frame as PNG next to the test output, to be looked at.
 void save(const Frame& f, const std::string& prefix) {
-  std::string name = prefix;
-  for (char c : f.where) name += (std::isalnum(static_cast<unsigned char>(c)) ? c : '_');
-  std::cout << "saved " << testsupport::save_picture(testsupport::bitmap_of(f.width, f.height, f.pixels).get(), name)
-            << "\n";
+  testsupport::save_pixels(f.width, f.height, f.pixels, prefix, f.where);
 }
 
 TEST_WITH(testsupport::kWindowManager, KeptPicture, EveryFrameOfATourIsTheSameAsDrawnWhole) {

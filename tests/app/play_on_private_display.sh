@@ -25,13 +25,7 @@ exec "$root/scripts/with-display.sh" bash -c '
   cd "$work"
   LD_PRELOAD="$preload" "${limit[@]}" "$game" "$@" >"$out/stdout" 2>"$out/stderr" &
   pid=$!
-  win=""
-  for _ in $(seq 300); do
-    win=$(wipgame_window)
-    [ -n "$win" ] && break
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
+  win=$(wipgame_await_window "$pid")
   if [ -n "$win" ]; then
     xdotool getwindowname "$win" >"$out/title"
     xwininfo -id "$win" | awk "/Width:/ {w = \$2} /Height:/ {h = \$2} END {print w \"x\" h}" >"$out/size"
@@ -40,28 +34,7 @@ exec "$root/scripts/with-display.sh" bash -c '
       bash "$actions" "$win" "$out" || arc=$?
       echo "$arc" >"$out/actions_rc"
     fi
-    wmctrl -c "$wipgame_title"
-    # In play the game asks "Quit without saving?" first, with OK focused:
-    # Return answers it once it is open, and does nothing before. Up to 10 s
-    # for the game to go.
-    xdotool windowactivate --sync "$win" 2>/dev/null || true
-    for _ in $(seq 50); do
-      kill -0 "$pid" 2>/dev/null || break
-      xdotool getwindowname "$win" >/dev/null 2>&1 || break
-      xdotool keydown Return; sleep 0.1; xdotool keyup Return
-      sleep 0.1
-    done
+    wipgame_close "$win" "$pid" || true
   fi
-  for _ in $(seq 300); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  if kill -0 "$pid" 2>/dev/null; then
-    kill -9 "$pid"
-    echo timeout >"$out/rc"
-  else
-    rc=0
-    wait "$pid" || rc=$?
-    echo "$rc" >"$out/rc"
-  fi
+  wipgame_wait_exit "$pid" "$out/rc"
 ' _ "$@"

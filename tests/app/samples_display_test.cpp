@@ -219,12 +219,7 @@ class Tour {
 };
 
 // Saves a shot as PNG next to the test output, to be looked at.
-void save(const Shot& s, const std::string& prefix) {
-  std::string name = prefix;
-  for (char c : s.name) name += (std::isalnum(static_cast<unsigned char>(c)) ? c : '_');
-  std::cout << "saved " << testsupport::save_picture(testsupport::bitmap_of(s.width, s.height, s.pixels).get(), name)
-            << "\n";
-}
+void save(const Shot& s, const std::string& prefix) { testsupport::save_pixels(s.width, s.height, s.pixels, prefix, s.name); }
 
 // Everything the game draws goes into its picture, which has one sample per
 // pixel whatever the display has, and is copied to the display unblended:

@@ -75,13 +75,7 @@ await_pixel() {
   fail "until $what: pixel ($x, $y) still read ${seen:-nothing} after 60 s, not $r $g $b within $tol"
 }
 
-win=""
-for _ in $(seq 300); do
-  win=$(wipgame_window)
-  [ -n "$win" ] && break
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
+win=$(wipgame_await_window "$pid")
 if [ -z "$win" ]; then
   fail "no game window within 30 s"
 else
@@ -173,15 +167,4 @@ if [ -n "$failed" ]; then
   fi
   exit 1
 fi
-for _ in $(seq 300); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 "$pid" 2>/dev/null; then
-  kill -9 "$pid"
-  echo timeout >"$out/rc"
-else
-  rc=0
-  wait "$pid" || rc=$?
-  echo "$rc" >"$out/rc"
-fi
+wipgame_wait_exit "$pid" "$out/rc"

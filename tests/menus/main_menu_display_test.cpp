@@ -38,6 +38,26 @@ const ButtonLayout main_layout[] = {
 
 const int direction_keys[4] = {ALLEGRO_KEY_UP, ALLEGRO_KEY_LEFT, ALLEGRO_KEY_RIGHT, ALLEGRO_KEY_DOWN};
 
+// The help dialog holds exactly these lines, every one inside the box with
+// its margins; the box and its OK button lie on the 640x360 screen, OK below
+// the last line.
+void expect_help_shows(DialogMenu* help, const std::vector<std::string>& lines) {
+  std::string want;
+  for (const std::string& l : lines) want += (want.empty() ? "" : "\n") + l;
+  EXPECT_EQ(std::string(help->get_text()), want);
+  EXPECT_EQ(help->get_line_count(), static_cast<int>(lines.size()));
+  ALLEGRO_FONT* font = ResourceManager::resMan->get_fnt("fnt/DAYROM__.ttf", 14);
+  Interactive& box = help->get_panel();
+  for (const std::string& l : lines) EXPECT_LE(al_get_text_width(font, l.c_str()) + 20, box.get_w()) << l;
+  EXPECT_GE(box.get_x(), 0);
+  EXPECT_GE(box.get_y(), 0);
+  EXPECT_LE(box.get_x() + box.get_w(), 640);
+  EXPECT_LE(box.get_y() + box.get_h(), 360);
+  IButton* ok = help->get_ok();
+  EXPECT_GE(ok->get_y(), 40 + static_cast<int>(lines.size()) * al_get_font_line_height(font));
+  EXPECT_LE(ok->get_y() + ok->get_h(), box.get_h());
+}
+
 }  // namespace
 
 TEST_F(MainMenuTest, ButtonsSitWhereTheLayoutPutsThemAndContinueStartsFocused) {
@@ -210,29 +230,15 @@ TEST_F(MainMenuTest, HelpTeachesPlayWithTheKeysAsBoundAndFitsInsideTheScreen) {
       "Menu: " + name(ALLEGRO_KEY_M) + " or " + name(ALLEGRO_KEY_BACKSPACE) + "    Full screen: F4    Window: F3",
       "Quit: " + name(ALLEGRO_KEY_Q) + " or " + name(ALLEGRO_KEY_ESCAPE),
   };
-  std::string want;
-  for (const std::string& l : lines) want += (want.empty() ? "" : "\n") + l;
-
   MainMenu menu(psys.get(), am);
   menu.fun_help(am, kb);
   DialogMenu* help = menu.get_dialog();
   ASSERT_NE(help, nullptr);
-  EXPECT_EQ(std::string(help->get_text()), want);
-  EXPECT_EQ(help->get_line_count(), 8);
-
-  // Every line inside the box with its margins, the box and its OK button
-  // (and the glow around it) on the 640x360 screen, OK below the last line.
+  expect_help_shows(help, lines);
+  ASSERT_EQ(help->get_line_count(), 8);
   ALLEGRO_FONT* font = ResourceManager::resMan->get_fnt("fnt/DAYROM__.ttf", 14);
   Interactive& box = help->get_panel();
-  for (const std::string& l : lines) EXPECT_LE(al_get_text_width(font, l.c_str()) + 20, box.get_w()) << l;
-  EXPECT_GE(box.get_x(), 0);
-  EXPECT_GE(box.get_y(), 0);
-  EXPECT_LE(box.get_x() + box.get_w(), 640);
-  EXPECT_LE(box.get_y() + box.get_h(), 360);
-  const int text_bottom = 40 + 8 * al_get_font_line_height(font);
   IButton* ok = help->get_ok();
-  EXPECT_GE(ok->get_y(), text_bottom);
-  EXPECT_LE(ok->get_y() + ok->get_h(), box.get_h());
   EXPECT_GE(ok->get_x(), 0);
   EXPECT_LE(ok->get_x() + ok->get_w(), box.get_w());
   // Drawn, each line has its own row of text in the box.
@@ -292,28 +298,16 @@ TEST_P(HelpWithAPad, NamesThePadsInputsAndEveryLineFitsTheBox) {
           "    Full screen: F4    Window: F3",
       "Quit: " + name(ALLEGRO_KEY_ESCAPE),
   };
-  std::string want;
-  for (const std::string& l : lines) want += (want.empty() ? "" : "\n") + l;
-
   MainMenu menu(psys.get(), am);
   settle(menu);
   menu.get_panel().set_used_but(menu.get_button(4));
   press_key_for_one_tick(menu, ALLEGRO_KEY_S);
   DialogMenu* help = menu.get_dialog();
   ASSERT_NE(help, nullptr);
-  EXPECT_EQ(std::string(help->get_text()), want);
+  expect_help_shows(help, lines);
   ASSERT_EQ(help->get_line_count(), 8);
-
   ALLEGRO_FONT* font = ResourceManager::resMan->get_fnt("fnt/DAYROM__.ttf", 14);
   Interactive& box = help->get_panel();
-  for (const std::string& l : lines) EXPECT_LE(al_get_text_width(font, l.c_str()) + 20, box.get_w()) << l;
-  EXPECT_GE(box.get_x(), 0);
-  EXPECT_GE(box.get_y(), 0);
-  EXPECT_LE(box.get_x() + box.get_w(), 640);
-  EXPECT_LE(box.get_y() + box.get_h(), 360);
-  IButton* ok = help->get_ok();
-  EXPECT_GE(ok->get_y(), 40 + 8 * al_get_font_line_height(font));
-  EXPECT_LE(ok->get_y() + ok->get_h(), box.get_h());
 
   // Drawn, the text keeps to the box: no dark text pixel in the box's
   // 10-pixel margins at the sides of the lines, nor outside the box.

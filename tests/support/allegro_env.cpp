@@ -12,15 +12,18 @@
 #include <link.h>
 #include <physfs.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <stdexcept>
 
 #include "media/audio_shutdown.h"
+#include "support/pictures.h"
 
 namespace testsupport {
 
@@ -134,6 +137,13 @@ std::string save_picture(ALLEGRO_BITMAP* bmp, const std::string& name) {
   al_save_bitmap(out.c_str(), bmp);
   al_set_new_file_interface(prev);
   return out.string();
+}
+
+void save_pixels(int width, int height, const std::vector<uint32_t>& pixels, const std::string& prefix,
+                 const std::string& what) {
+  std::string name = prefix;
+  for (char c : what) name += (std::isalnum(static_cast<unsigned char>(c)) ? c : '_');
+  std::cout << "saved " << save_picture(bitmap_of(width, height, pixels).get(), name) << "\n";
 }
 
 int open_fd_count() {

@@ -3,7 +3,9 @@
 // a real 640x360 display, the virtual file system, and temporary data folders.
 #include <allegro5/allegro.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -53,6 +55,11 @@ struct Rgba {
 Rgba pixel(ALLEGRO_BITMAP* bmp, int x, int y);
 // Saves a bitmap as PNG next to the test output so a failing picture can be looked at.
 std::string save_picture(ALLEGRO_BITMAP* bmp, const std::string& name);
+// Saves width x height pixels (as all_pixels gives them) the same way, named
+// prefix + what with every character but letters and digits made '_', and
+// prints where.
+void save_pixels(int width, int height, const std::vector<uint32_t>& pixels, const std::string& prefix,
+                 const std::string& what);
 
 // Number of open file descriptors of this process.
 int open_fd_count();
