@@ -69,6 +69,28 @@ inline GameRun play(const std::string& workdir, const std::vector<std::string>& 
   return play(workdir, outdir.path(), "", args);
 }
 
+// What a run left to end by itself leaves: its output and exit code (-1, and
+// a failure, when none was written).
+struct Ended {
+  std::string out, err;
+  int rc;
+};
+
+// Runs the game (the binary built here unless another is given) in workdir
+// on a virtual display of its own with the given arguments, and leaves it to
+// end by itself, as a replay does (up to 5 minutes). What else it writes
+// (saved frames) may go to outdir too.
+inline Ended run_to_the_end(const std::string& workdir, const std::string& outdir,
+                            const std::vector<std::string>& args, const std::string& game = WIPGAME_BINARY) {
+  using testsupport::read_file;
+  using testsupport::shell_quoted;
+  std::string cmd = shell_quoted(std::string(WIPGAME_SOURCE_DIR) + "/tests/app/play_on_private_display.sh") +
+                    " --to-the-end " + shell_quoted(game) + " " + shell_quoted(workdir) + " " + shell_quoted(outdir);
+  for (const std::string& a : args) cmd += " " + shell_quoted(a);
+  EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  return Ended{read_file(outdir + "/stdout"), read_file(outdir + "/stderr"), exit_code_in(outdir + "/rc")};
+}
+
 // What a run that opens no window leaves: its output and exit code.
 struct Finished {
   std::string out, err;

@@ -5,6 +5,9 @@
 # it through the window manager as a player would (confirming the question that
 # closing during play asks), and records the exit code.
 # Usage: play_on_private_display.sh GAME WORKDIR OUTDIR [ACTIONS [ARGUMENT...]]
+#        play_on_private_display.sh --to-the-end GAME WORKDIR OUTDIR [ARGUMENT...]
+# The second form leaves the game to end by itself, as a replay does, for up
+# to 5 minutes, and writes only stdout, stderr and rc (124 if it was stopped).
 # OUTDIR receives stdout, stderr, title, size ("WxH") and rc ("timeout" if the
 # game had to be killed). ACTIONS is a bash script run on the game's display
 # with the window id and OUTDIR as arguments; its exit code goes to actions_rc
@@ -17,6 +20,15 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 export wipgame_lib="$root/scripts/lib.sh"
 exec "$root/scripts/with-display.sh" bash -c '
   source "$wipgame_lib"
+  if [ "$1" = --to-the-end ]; then
+    game=$2 work=$3 out=$4
+    shift 4
+    cd "$work"
+    rc=0
+    LD_PRELOAD="$(wipgame_preload "$game")" timeout 300 "$game" "$@" >"$out/stdout" 2>"$out/stderr" || rc=$?
+    echo "$rc" >"$out/rc"
+    exit 0
+  fi
   game=$1 work=$2 out=$3 actions=${4:-}
   shift $(( $# < 4 ? $# : 4 ))
   preload=$(wipgame_preload "$game")

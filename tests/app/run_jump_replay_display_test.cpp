@@ -45,20 +45,14 @@ std::ostream& operator<<(std::ostream& os, const Outline& o) {
   return os << "columns " << o.left << " to " << o.right << ", rows " << o.top << " to " << o.bottom;
 }
 
-struct Ended {
-  std::string out, err;
-  int rc;
-};
+using gametest::Ended;
+
 // `wipgame --replay FILE --fast ARGS` on a display of its own.
 Ended replay(const std::string& file, const std::vector<std::string>& args = {}) {
   TempDir work, out;
-  std::string cmd = shell_quoted(std::string(WIPGAME_SOURCE_DIR) + "/tests/replay/replay_on_private_display.sh") +
-                    " " + shell_quoted(WIPGAME_BINARY) + " " + shell_quoted(work.path()) + " " +
-                    shell_quoted(out.path()) + " --replay " + shell_quoted(file) + " --fast";
-  for (const std::string& a : args) cmd += " " + shell_quoted(a);
-  EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
-  return Ended{read_file(out.path() + "/stdout"), read_file(out.path() + "/stderr"),
-               gametest::exit_code_in(out.path() + "/rc")};
+  std::vector<std::string> all = {"--replay", file, "--fast"};
+  all.insert(all.end(), args.begin(), args.end());
+  return gametest::run_to_the_end(work.path(), out.path(), all);
 }
 
 std::string tick_name(int tick) {

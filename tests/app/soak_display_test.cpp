@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/game_process.h"
 #include "app/loop.h"
 #include "app/options.h"
 #include "support/app_fixture.h"
@@ -493,18 +494,13 @@ TEST_F_WITH(testsupport::kWindowManager | testsupport::kLong, Soak, AFailedRunIs
   const std::string ticks = text.substr(end + 5, text.find(' ', end + 5) - end - 5);
   ASSERT_GT(std::atoi(ticks.c_str()), 0);
 
-  std::string cmd = testsupport::shell_quoted(std::string(WIPGAME_SOURCE_DIR) +
-                                              "/tests/replay/replay_on_private_display.sh") +
-                    " " + testsupport::shell_quoted(WIPGAME_BINARY) + " " + testsupport::shell_quoted(work.path()) +
-                    " " + testsupport::shell_quoted(out.path()) + " --replay " +
-                    testsupport::shell_quoted(recording) + " --fast";
-  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-  EXPECT_EQ(testsupport::read_file(out.path() + "/rc"), "0\n") << testsupport::read_file(out.path() + "/stderr");
+  const gametest::Ended run = gametest::run_to_the_end(work.path(), out.path(), {"--replay", recording, "--fast"});
+  EXPECT_EQ(run.rc, 0) << run.err;
   // The game's own diagnostics (the editor's "file was opened") may come first.
-  const std::string said = testsupport::read_file(out.path() + "/stdout");
+  const std::string& said = run.out;
   const std::string verdict = "replay: " + ticks + " ticks matched\n";
   EXPECT_TRUE(said.size() >= verdict.size() && said.compare(said.size() - verdict.size(), verdict.size(), verdict) == 0)
-      << said << testsupport::read_file(out.path() + "/stderr");
+      << said << run.err;
 }
 
 }  // namespace

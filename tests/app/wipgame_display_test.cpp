@@ -134,17 +134,13 @@ INSTANTIATE_TEST_SUITE_P(Wipgame, MissingFolders,
                          [](const ::testing::TestParamInfo<Folders>& info) { return std::string(info.param.name); });
 
 TEST(Wipgame, WithoutADisplayServerItReportsTheFirstFailingStepAndExitsWithOne) {
-  testsupport::TempDir outdir;
-  const std::string& d = outdir.path();
-  std::string cmd = "cd " + shell_quoted(d) + " && env -u DISPLAY " + shell_quoted(WIPGAME_BINARY) + " >" +
-                    shell_quoted(d + "/stdout") + " 2>" + shell_quoted(d + "/stderr");
-  int status = std::system(cmd.c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 1);
+  testsupport::TempDir workdir;
+  const gametest::Finished run = gametest::run_without_display(workdir.path(), {});
+  EXPECT_EQ(run.status, 1);
   // Keyboard and joystick start without an X server; the mouse is the first
   // step that needs one.
-  EXPECT_EQ(read_file(d + "/stderr"), "failed to initialize the mouse!\n");
-  EXPECT_EQ(read_file(d + "/stdout"), "");
+  EXPECT_EQ(run.err, "failed to initialize the mouse!\n");
+  EXPECT_EQ(run.out, "");
 }
 
 }  // namespace

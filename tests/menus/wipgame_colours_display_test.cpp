@@ -16,6 +16,7 @@
 #include <tuple>
 #include <vector>
 
+#include "app/game_process.h"
 #include "real_game.h"
 #include "support/colours.h"
 
@@ -242,14 +243,9 @@ TEST_P(WipgameColours, TranslucentAreasShowTheColoursTheirDrawingMakes) {
 TEST(WipgameWipe, HalfWayTheScreenShowsTheWipesMixOfTheTwoPictures) {
   testsupport::Drive d;
   const std::string rec = std::string(WIPGAME_SOURCE_DIR) + "/tests/replay/golden/pad_menus.rec";
-  const std::string cmd = testsupport::shell_quoted(std::string(WIPGAME_SOURCE_DIR) +
-                                                    "/tests/replay/replay_on_private_display.sh") +
-                          " " + testsupport::shell_quoted(WIPGAME_BINARY) + " " +
-                          testsupport::shell_quoted(WIPGAME_SOURCE_DIR) + " " + testsupport::shell_quoted(d.out.path()) +
-                          " --replay " + testsupport::shell_quoted(rec) + " --fast --frames " +
-                          testsupport::shell_quoted(d.out.path()) + " --every 1";
-  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-  ASSERT_EQ(testsupport::read_file(d.out.path() + "/rc"), "0\n") << testsupport::read_file(d.out.path() + "/stderr");
+  const gametest::Ended run = gametest::run_to_the_end(
+      WIPGAME_SOURCE_DIR, d.out.path(), {"--replay", rec, "--fast", "--frames", d.out.path(), "--every", "1"});
+  ASSERT_EQ(run.rc, 0) << run.err;
 
   // The game's picture where nothing but the sky and the band lies.
   auto game_at = [](int, int y) { return y >= 52 && y < 308 ? over(kBand, kCyan) : kCyan; };

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/game_process.h"
 #include "menus/real_game.h"
 #include "support/allegro_env.h"
 
@@ -39,13 +40,10 @@ const int main_menu_spots[][2] = {
 TEST(WipgameMenus, TabMenusKeyboardScreenAndBackShowTheRightPictures) {
   Drive d;
   const std::string rec = std::string(WIPGAME_SOURCE_DIR) + "/tests/replay/golden/pad_menus.rec";
-  std::string cmd = shell_quoted(std::string(WIPGAME_SOURCE_DIR) + "/tests/replay/replay_on_private_display.sh") +
-                    " " + shell_quoted(WIPGAME_BINARY) + " " + shell_quoted(WIPGAME_SOURCE_DIR) + " " +
-                    shell_quoted(d.out.path()) + " --replay " + shell_quoted(rec) + " --fast --frames " +
-                    shell_quoted(d.out.path()) + " --every 10";
-  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-  EXPECT_EQ(read_file(d.out.path() + "/rc"), "0\n") << read_file(d.out.path() + "/stderr");
-  EXPECT_NE(read_file(d.out.path() + "/stdout").find(" ticks matched\n"), std::string::npos);
+  const gametest::Ended run = gametest::run_to_the_end(
+      WIPGAME_SOURCE_DIR, d.out.path(), {"--replay", rec, "--fast", "--frames", d.out.path(), "--every", "10"});
+  ASSERT_EQ(run.rc, 0) << run.err;
+  EXPECT_NE(run.out.find(" ticks matched\n"), std::string::npos);
   for (const auto& [name, tick] : {std::pair<const char*, const char*>{"play", "000360"}, {"menu", "000400"},
                                    {"keyboard", "000480"}, {"back", "000690"}})
     std::rename(d.shot(std::string("tick-") + tick).c_str(), d.shot(name).c_str());

@@ -14,20 +14,12 @@ using testsupport::TempDir;
 
 namespace {
 
-struct Ended {
-  std::string out, err;
-  int rc;
-};
+using gametest::Ended;
 
 // `wipgame ARGS` on a display of its own, left to end by itself.
 Ended run_to_the_end(const std::string& workdir, const std::vector<std::string>& args) {
   TempDir out;
-  std::string cmd = shell_quoted(std::string(WIPGAME_SOURCE_DIR) + "/tests/replay/replay_on_private_display.sh") +
-                    " " + shell_quoted(WIPGAME_BINARY) + " " + shell_quoted(workdir) + " " + shell_quoted(out.path());
-  for (const std::string& a : args) cmd += " " + shell_quoted(a);
-  EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
-  return Ended{read_file(out.path() + "/stdout"), read_file(out.path() + "/stderr"),
-               gametest::exit_code_in(out.path() + "/rc")};
+  return gametest::run_to_the_end(workdir, out.path(), args);
 }
 
 // An environment variable set for the object's life (unset if empty).
