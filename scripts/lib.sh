@@ -52,6 +52,8 @@ wipgame_await_window() {
 # 10 s while the game PID runs. False if the window manager refused.
 wipgame_close() {
   local win=$1 pid=$2 status=0 i
+  # Gone already (the game was quit from inside): nothing to close.
+  xdotool getwindowname "$win" >/dev/null 2>&1 || return 0
   wmctrl -i -c "$win" || status=1
   xdotool windowactivate --sync "$win" 2>/dev/null || true
   for ((i = 0; i < 50; i++)); do

@@ -42,8 +42,8 @@ inline int exit_code_in(const std::string& path) {
 
 // Plays the game (the binary built here unless another is given) in workdir
 // on a virtual display of its own with the given arguments, runs the actions
-// script (a file under tests/app, if given) on its window, and closes it. What
-// the run leaves behind goes to outdir.
+// script (a file under tests/app or an absolute path, if given) on its window,
+// and closes it. What the run leaves behind goes to outdir.
 inline GameRun play(const std::string& workdir, const std::string& outdir, const std::string& actions = "",
                     const std::vector<std::string>& args = {}, const std::string& game = WIPGAME_BINARY) {
   using testsupport::read_file;
@@ -51,7 +51,7 @@ inline GameRun play(const std::string& workdir, const std::string& outdir, const
   const std::string here = std::string(WIPGAME_SOURCE_DIR) + "/tests/app/";
   std::string cmd = shell_quoted(here + "play_on_private_display.sh") + " " + shell_quoted(game) + " " +
                     shell_quoted(workdir) + " " + shell_quoted(outdir) + " " +
-                    shell_quoted(actions.empty() ? "" : here + actions);
+                    shell_quoted(actions.empty() || actions[0] == '/' ? actions : here + actions);
   for (const std::string& a : args) cmd += " " + shell_quoted(a);
   int status = std::system(cmd.c_str());
   EXPECT_EQ(status, 0) << cmd;

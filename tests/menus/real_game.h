@@ -1,6 +1,6 @@
 #pragma once
 // The real game binary driven with real X key events on a virtual display of
-// its own (tests/menus/drive_game.sh), and the screenshots it leaves.
+// its own (tests/menus/steps.sh), and the screenshots it leaves.
 #include <allegro5/allegro.h>
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/game_process.h"
 #include "support/allegro_env.h"
 #include "support/colours.h"
 #include "support/pictures.h"
@@ -22,9 +23,9 @@ struct Drive {
   std::string shot(const std::string& name) const { return out.path() + "/" + name + ".png"; }
 };
 
-// Runs the game from the repository root through the steps of drive_game.sh,
+// Runs the game from the repository root through the steps of steps.sh,
 // after waiting for play to show: every drive starts from play. A step that
-// failed fails the test, with what drive_game.sh said of it.
+// failed fails the test, with what steps.sh said of it.
 inline void drive(Drive& d, const std::vector<std::string>& steps);
 
 // A screenshot the game left, with reads in the game's colours.
@@ -123,18 +124,17 @@ class Steps {
 };
 
 inline void drive(Drive& d, const std::vector<std::string>& steps) {
-  std::string cmd = shell_quoted(std::string(WIPGAME_SOURCE_DIR) + "/tests/menus/drive_game.sh") + " " +
-                    shell_quoted(WIPGAME_BINARY) + " " + shell_quoted(WIPGAME_SOURCE_DIR) + " " +
-                    shell_quoted(d.out.path());
   std::vector<std::string> all = Steps().until_play().list();
   all.insert(all.end(), steps.begin(), steps.end());
-  for (const std::string& s : all) cmd += " " + shell_quoted(s);
-  const int status = std::system(cmd.c_str());
-  d.stdout_text = read_file(d.out.path() + "/stdout");
-  d.stderr_text = read_file(d.out.path() + "/stderr");
-  d.rc = read_file(d.out.path() + "/rc");
+  std::string list;
+  for (const std::string& s : all) list += s + "\n";
+  d.out.write_file("steps_to_run", list);
+  const gametest::GameRun run =
+      gametest::play(WIPGAME_SOURCE_DIR, d.out.path(), std::string(WIPGAME_SOURCE_DIR) + "/tests/menus/steps.sh");
+  d.stdout_text = run.out;
+  d.stderr_text = run.err;
+  d.rc = run.rc;
   d.steps = read_file(d.out.path() + "/steps");
-  EXPECT_EQ(status, 0) << cmd << "\nsteps:\n" << d.steps;
   EXPECT_EQ(d.steps.find("FAILED"), std::string::npos) << d.steps;
 }
 inline void drive(Drive& d, const Steps& steps) { drive(d, steps.list()); }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Plays the game in WORKDIR on a virtual display of its own (so that window
-# searches and screenshots see no other test's windows), driving it with real
-# X key events as a player would, and records what the window showed.
-# Usage: drive_game.sh GAME WORKDIR OUTDIR STEP...
+# Drives the game's window with real X key events as a player would, and
+# records what the window showed: the actions that tests/app/play_on_private_display.sh
+# runs on a game it started on a virtual display of its own.
+# Usage: steps.sh WINDOW OUTDIR, on the game's display; the steps, one word a
+# line, in OUTDIR/steps_to_run.
 # Steps:
 #   key NAME    holds the key for a tenth of a second, long enough to span a
 #               tick, since a push button activates only on a key that is down
@@ -17,34 +18,28 @@
 #   shot NAME   saves the window as OUTDIR/NAME.png
 #   close       asks the window manager to close the window
 # Each step's outcome is a line of OUTDIR/steps. The first step that fails
-# (a window that never came, a pixel that never showed, a shot not taken, an
-# unknown step) ends the drive: the game is killed, the failure is also said
-# on standard error, and the script exits with 1.
-# OUTDIR receives stdout, stderr and rc (the exit code, "timeout" when the
-# game was still running 30 seconds after the last step and had to be killed,
-# or "killed after a failed step" when it was still running then).
+# (a pixel that never showed, a shot not taken, an unknown step) ends the
+# drive: the failure is also said on standard error, and the script exits
+# with 1. After the last step the game must end by itself within 30 s (the
+# steps quit it): one still running fails too, rather than be closed by the
+# launcher.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-if [ "${1:-}" != --on-display ]; then
-  exec "$root/scripts/with-display.sh" "$0" --on-display "$@"
-fi
-shift
-game=$1 work=$2 out=$3
-shift 3
 source "$root/scripts/lib.sh"
-title=$wipgame_title
-cd "$work"
+win=$1 out=$2
+mapfile -t steps <"$out/steps_to_run"
+set -- "${steps[@]}"
 : >"$out/steps"
-LD_PRELOAD="$(wipgame_preload "$game")" "$game" >"$out/stdout" 2>"$out/stderr" &
-pid=$!
 
 failed=""
 ok() { echo "$*: ok" >>"$out/steps"; }
 fail() {
   failed=$*
   echo "FAILED $*" >>"$out/steps"
-  echo "drive_game: $*" >&2
+  echo "steps: $*" >&2
 }
+# Whether the game's window is still there.
+window_open() { xdotool getwindowname "$win" >/dev/null 2>&1; }
 
 # The window's pixel (x, y) as "R G B", 8 bits each; empty if no picture could
 # be taken.
@@ -57,8 +52,8 @@ pixel_at() {
 await_pixel() {
   local what=$1 x=$2 y=$3 r=$4 g=$5 b=$6 tol=$7 seen="" end=$((SECONDS + 60))
   while [ "$SECONDS" -lt "$end" ]; do
-    if ! kill -0 "$pid" 2>/dev/null; then
-      fail "until $what: the game ended first (pixel ($x, $y) last read ${seen:-nothing})"
+    if ! window_open; then
+      fail "until $what: the game's window went first (pixel ($x, $y) last read ${seen:-nothing})"
       return
     fi
     seen=$(pixel_at "$x" "$y")
@@ -75,13 +70,8 @@ await_pixel() {
   fail "until $what: pixel ($x, $y) still read ${seen:-nothing} after 60 s, not $r $g $b within $tol"
 }
 
-win=$(wipgame_await_window "$pid")
-if [ -z "$win" ]; then
-  fail "no game window within 30 s"
-else
-  # The keys go to the focused window; each key step checks that it is this one.
-  timeout 5 xdotool windowactivate --sync "$win" 2>/dev/null || true
-fi
+# The keys go to the focused window; each key step checks that it is this one.
+timeout 5 xdotool windowactivate --sync "$win" 2>/dev/null || true
 
 # need N STEP...: the step has its N arguments.
 need() {
@@ -147,7 +137,7 @@ while [ -z "$failed" ] && [ $# -gt 0 ]; do
       fi
       shift 2 ;;
     close)
-      if wmctrl -c "$title"; then ok "close"; else fail "close: wmctrl could not close the window"; fi
+      if wmctrl -i -c "$win"; then ok "close"; else fail "close: wmctrl could not close the window"; fi
       shift ;;
     *)
       fail "unknown step '$1'"
@@ -155,16 +145,11 @@ while [ -z "$failed" ] && [ $# -gt 0 ]; do
   esac
 done
 
-if [ -n "$failed" ]; then
-  if kill -0 "$pid" 2>/dev/null; then
-    kill -9 "$pid"
-    wait "$pid" 2>/dev/null || true
-    echo "killed after a failed step" >"$out/rc"
-  else
-    rc=0
-    wait "$pid" || rc=$?
-    echo "$rc" >"$out/rc"
-  fi
-  exit 1
+if [ -z "$failed" ]; then
+  for _ in $(seq 300); do
+    window_open || break
+    sleep 0.1
+  done
+  window_open && fail "the game was still running 30 s after the last step"
 fi
-wipgame_wait_exit "$pid" "$out/rc"
+[ -z "$failed" ]
