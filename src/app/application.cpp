@@ -25,6 +25,15 @@ constexpr int kDialogQuit = 1;
 constexpr int kAnswerOk = 2;
 }
 
+PictureFit fit_picture(int display_w, int display_h, int screen_w, int screen_h) {
+  int scale = 1;
+  if (screen_w > 0 && screen_h > 0) {
+    while (display_w >= (scale + 1) * screen_w && display_h >= (scale + 1) * screen_h) scale++;
+  }
+  return PictureFit{scale, (display_w - scale * screen_w) / (2 * scale),
+                    (display_h - scale * screen_h) / (2 * scale)};
+}
+
 Application::Application(ALLEGRO_DISPLAY* display, Settings* settings)
     : redraw(true),
       done(false),
@@ -36,7 +45,10 @@ Application::Application(ALLEGRO_DISPLAY* display, Settings* settings)
       screen_h(settings->get_screen_h()),
       display(display),
       buffer(nullptr),
-      viewport(settings->get_screen_w(), settings->get_screen_h()),
+      transform{},
+      offset_x(0),
+      offset_y(0),
+      scale(1),
       dialog_open(false),
       dialog_kind(0),
       dialog(nullptr),
@@ -65,7 +77,10 @@ Application::Application(ALLEGRO_DISPLAY* display, Settings* settings)
   // A window started in full-screen mode is fitted at once; otherwise the
   // transform is not put into use: until the first switch the display draws
   // unscaled.
-  if (settings->get_fullscreen()) fit_to_display();
+  if (settings->get_fullscreen())
+    fit_to_display();
+  else
+    al_identity_transform(&transform);
 }
 
 Application::~Application() {
@@ -143,11 +158,7 @@ void Application::update(ALLEGRO_EVENT* ev) {
 void Application::route_input(ALLEGRO_EVENT* ev) {
   for (int i = 0; i < actions.get_num_joys(); i++) actions.get_joy(i)->on_event(ev);
   keyboard.on_event(ev);
-  if (ev->type == ALLEGRO_EVENT_MOUSE_AXES) {
-    const Viewport::Point p = viewport.to_picture(ev->mouse.x, ev->mouse.y);
-    mouse.move_to(p.x, p.y, viewport.on_picture(p));
-  }
-  mouse.on_event(ev);
+  mouse.on_event(ev, -offset_x, -offset_y, scale, screen_w, screen_h);
 }
 
 void Application::tick() {
@@ -285,7 +296,10 @@ void Application::draw() {
     // Copied, not blended: the screen shows the picture's colours as they
     // are. The wipe's composed picture is not opaque where its rows blend.
     al_set_blender(ALLEGRO_ADD, ALLEGRO_ONE, ALLEGRO_ZERO);
-    al_draw_bitmap(picture, viewport.origin_x(), viewport.origin_y(), 0);
+    if (settings->get_fullscreen())
+      al_draw_bitmap(picture, offset_x, offset_y, 0);
+    else
+      al_draw_bitmap(picture, 0, 0, 0);
   }
   al_set_separate_blender(op, src, dst, alpha_op, alpha_src, alpha_dst);
   // The dialog goes straight onto the display, over the picture and without its offset.
@@ -303,7 +317,6 @@ void Application::fullscreen(bool on) {
 void Application::resize(int w, int h) {
   screen_w = w;
   screen_h = h;
-  viewport.set_picture_size(w, h);
   al_resize_display(display, w, h);
   if (buffer) al_destroy_bitmap(buffer);
   create_buffer();
@@ -316,9 +329,13 @@ void Application::resize(int w, int h) {
 void Application::fit_to_display() {
   fit_w = forced_w > 0 ? forced_w : al_get_display_width(display);
   fit_h = forced_h > 0 ? forced_h : al_get_display_height(display);
-  viewport.fit(fit_w, fit_h, settings->get_fullscreen());
-  const ALLEGRO_TRANSFORM scaled = viewport.transform();
-  al_use_transform(&scaled);
+  PictureFit fit = fit_picture(fit_w, fit_h, screen_w, screen_h);
+  scale = fit.scale;
+  offset_x = fit.offset_x;
+  offset_y = fit.offset_y;
+  al_identity_transform(&transform);
+  al_scale_transform(&transform, scale, scale);
+  al_use_transform(&transform);
 }
 
 void Application::set_app_state(APP_STATE s, bool fade) {
@@ -352,9 +369,9 @@ void Application::digest(DigestParts& parts) const {
   app.add(settings->get_fullscreen());
   app.add(screen_w);
   app.add(screen_h);
-  app.add(viewport.scale());
-  app.add(viewport.margin_x());
-  app.add(viewport.margin_y());
+  app.add(scale);
+  app.add(offset_x);
+  app.add(offset_y);
   app.add(fit_w);
   app.add(fit_h);
   transition.digest(app);

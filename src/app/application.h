@@ -4,7 +4,6 @@
 
 #include "app/kept_picture.h"
 #include "app/transition.h"
-#include "app/viewport.h"
 #include "input/action.h"
 #include "input/key.h"
 #include "input/mouse.h"
@@ -32,6 +31,14 @@ enum APP_MENU_ID {
   MENU_JOYSTICK = 5,
 };
 
+// Where the logical screen sits on a display: the largest whole scale that fits
+// both ways (at least 1) and the centring margins in logical pixels.
+struct PictureFit {
+  int scale;
+  int offset_x;
+  int offset_y;
+};
+PictureFit fit_picture(int display_w, int display_h, int screen_w, int screen_h);
 
 // The one central object: owns the off-screen picture of the logical screen,
 // runs the state machine once per timer tick, and draws the picture onto the
@@ -81,8 +88,9 @@ class Application {
   APP_STATE get_state() const { return state; }
   APP_MENU_ID get_menu_id() const { return menu_id; }
   int get_ticks() const { return ticks; }
-  // Where the picture lies on the display, and the mapping between the two.
-  const Viewport& get_viewport() const { return viewport; }
+  int get_scale() const { return scale; }
+  int get_offset_x() const { return offset_x; }
+  int get_offset_y() const { return offset_y; }
   ALLEGRO_BITMAP* get_buffer() const { return buffer; }
   const Transition& get_transition() const { return transition; }
   GamesHandler* get_games() const { return games; }
@@ -125,7 +133,10 @@ class Application {
   int screen_h;
   ALLEGRO_DISPLAY* display;
   ALLEGRO_BITMAP* buffer;
-  Viewport viewport;
+  ALLEGRO_TRANSFORM transform;
+  int offset_x;
+  int offset_y;
+  int scale;
   bool dialog_open;
   int dialog_kind;
   DialogMenu* dialog;

@@ -18,8 +18,7 @@ void Frames::show(Application& app) {
   al_flip_display();
 }
 
-// The picture sits at the viewport's origin on the display (the margins, in
-// full screen), moved back here to the saved picture's corner.
+// In full screen the picture sits at the centring offsets, moved back here.
 void Frames::save(Application& app, int tick) {
   if (!saved_all) return;
   if (!picture) picture = al_create_bitmap(app.settings->get_screen_w(), app.settings->get_screen_h());
@@ -29,7 +28,7 @@ void Frames::save(Application& app, int tick) {
     al_set_target_bitmap(picture);
     ALLEGRO_TRANSFORM shift;
     al_identity_transform(&shift);
-    al_translate_transform(&shift, -app.get_viewport().origin_x(), -app.get_viewport().origin_y());
+    if (app.settings->get_fullscreen()) al_translate_transform(&shift, -app.get_offset_x(), -app.get_offset_y());
     al_use_transform(&shift);
     app.draw();
     al_set_target_bitmap(target);

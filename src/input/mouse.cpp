@@ -2,14 +2,13 @@
 
 Mouse::Mouse() : x(320), y(240), inside(true) {}
 
-void Mouse::move_to(int px, int py, bool on_picture) {
-  x = px;
-  y = py;
-  inside = on_picture;
-}
-
-void Mouse::on_event(ALLEGRO_EVENT* ev) {
+void Mouse::on_event(ALLEGRO_EVENT* ev, int off_x, int off_y, int scale, int picture_w, int picture_h) {
   switch (ev->type) {
+    case ALLEGRO_EVENT_MOUSE_AXES:
+      x = off_x + ev->mouse.x / scale;
+      y = off_y + ev->mouse.y / scale;
+      inside = x >= 0 && y >= 0 && x < picture_w && y < picture_h;
+      break;
     case ALLEGRO_EVENT_MOUSE_BUTTON_DOWN:
     case ALLEGRO_EVENT_MOUSE_BUTTON_UP: {
       bool down = ev->type == ALLEGRO_EVENT_MOUSE_BUTTON_DOWN;

@@ -7,12 +7,11 @@
 class Mouse {
  public:
   Mouse();
-  // The buttons; a move is mapped to the picture by whoever knows where the
-  // picture lies, and handed over with move_to.
-  void on_event(ALLEGRO_EVENT* ev);
-  // The pointer is at logical pixel (x, y); on_picture: whether that pixel
-  // lies on the drawn picture rather than in the black margins around it.
-  void move_to(int x, int y, bool on_picture);
+  // off_x/off_y: the picture's margin inside the display in logical pixels,
+  // negated; scale: the whole-number display scale (at least 1);
+  // picture_w/picture_h: the size of the drawn picture in logical pixels,
+  // which decides whether a position lies on it.
+  void on_event(ALLEGRO_EVENT* ev, int off_x, int off_y, int scale, int picture_w, int picture_h);
   void on_timer();
   void on_blur();
   int get_x();

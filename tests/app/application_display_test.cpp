@@ -66,7 +66,7 @@ TEST_F(ApplicationTest, StartsWithAWhitePictureWaitingForTheFirstGame) {
   EXPECT_EQ(app->get_menu_id(), MENU_MAIN);
   EXPECT_TRUE(app->redraw);
   EXPECT_FALSE(app->done);
-  EXPECT_EQ(app->get_viewport().scale(), 1);
+  EXPECT_EQ(app->get_scale(), 1);
   ASSERT_NE(app->get_buffer(), nullptr);
   EXPECT_EQ(al_get_bitmap_width(app->get_buffer()), 640);
   EXPECT_EQ(al_get_bitmap_height(app->get_buffer()), 360);
@@ -196,9 +196,9 @@ TEST_F_WITH(testsupport::kWindowManager, ApplicationTest, FullScreenSwitchScales
   switch_window(true);
   EXPECT_EQ(al_get_display_width(testsupport::test_display()), 1920);
   EXPECT_EQ(al_get_display_height(testsupport::test_display()), 1080);
-  EXPECT_EQ(app->get_viewport().scale(), 3);
-  EXPECT_EQ(app->get_viewport().margin_x(), 0);
-  EXPECT_EQ(app->get_viewport().margin_y(), 0);
+  EXPECT_EQ(app->get_scale(), 3);
+  EXPECT_EQ(app->get_offset_x(), 0);
+  EXPECT_EQ(app->get_offset_y(), 0);
   // The drawable takes the window's new size at the next flip, as in the game
   // loop, where every frame ends with one.
   al_flip_display();
@@ -212,9 +212,9 @@ TEST_F_WITH(testsupport::kWindowManager, ApplicationTest, FullScreenSwitchScales
   switch_window(false);
   EXPECT_EQ(al_get_display_width(testsupport::test_display()), 640);
   EXPECT_EQ(al_get_display_height(testsupport::test_display()), 360);
-  EXPECT_EQ(app->get_viewport().scale(), 1);
-  EXPECT_EQ(app->get_viewport().margin_x(), 0);
-  EXPECT_EQ(app->get_viewport().margin_y(), 0);
+  EXPECT_EQ(app->get_scale(), 1);
+  EXPECT_EQ(app->get_offset_x(), 0);
+  EXPECT_EQ(app->get_offset_y(), 0);
   app->set_app_state(STATE_QUIT, false);
   al_flip_display();
   app->draw();
@@ -233,7 +233,7 @@ TEST_F_WITH(testsupport::kWindowManager, ApplicationTest, ResizeChangesTheWindow
   EXPECT_EQ(al_get_bitmap_width(app->get_buffer()), 320);
   EXPECT_EQ(al_get_bitmap_height(app->get_buffer()), 180);
   EXPECT_TRUE(is_white(app->get_buffer(), 300, 20));
-  EXPECT_EQ(app->get_viewport().scale(), 1);
+  EXPECT_EQ(app->get_scale(), 1);
   app->resize(640, 360);
   EXPECT_EQ(al_get_display_width(testsupport::test_display()), 640);
 }

@@ -253,9 +253,9 @@ TEST_F_WITH(testsupport::kWindowManager, JoystickMessage, InFullScreenItIsScaled
   start();
   tick(20);
   switch_window(true);
-  ASSERT_EQ(app->get_viewport().scale(), 2);
-  ASSERT_EQ(app->get_viewport().margin_x(), 21);
-  ASSERT_EQ(app->get_viewport().margin_y(), 12);
+  ASSERT_EQ(app->get_scale(), 2);
+  ASSERT_EQ(app->get_offset_x(), 21);
+  ASSERT_EQ(app->get_offset_y(), 12);
 
   // The picture begins at (42, 24) on the display.
   frame();
@@ -283,9 +283,9 @@ TEST_F_WITH(testsupport::kWindowManager, AppInput, MousePositionsAreMappedThroug
   tick(20);
   switch_window(true);
   ASSERT_TRUE(display_is(testsupport::kScreenW, testsupport::kScreenH));
-  ASSERT_EQ(app->get_viewport().scale(), 2);
-  ASSERT_EQ(app->get_viewport().margin_x(), 21);
-  ASSERT_EQ(app->get_viewport().margin_y(), 12);
+  ASSERT_EQ(app->get_scale(), 2);
+  ASSERT_EQ(app->get_offset_x(), 21);
+  ASSERT_EQ(app->get_offset_y(), 12);
 
   // The picture's top-left pixel covers (42, 24) to (43, 25) on the display,
   // its bottom-right one ends at (1877, 1055); the margins lie outside it.
@@ -345,9 +345,9 @@ TEST_F_WITH(testsupport::kWindowManager, AppInput, EditorClicksInTheBlackMargins
     tick(200);
     switch_window(true);
     ASSERT_TRUE(display_is(testsupport::kScreenW, testsupport::kScreenH));
-    ASSERT_EQ(app->get_viewport().scale(), 3);
-    ASSERT_EQ(app->get_viewport().margin_x(), shape.offset_x);
-    ASSERT_EQ(app->get_viewport().margin_y(), shape.offset_y);
+    ASSERT_EQ(app->get_scale(), 3);
+    ASSERT_EQ(app->get_offset_x(), shape.offset_x);
+    ASSERT_EQ(app->get_offset_y(), shape.offset_y);
     press_and_release_before_tick(ALLEGRO_KEY_F1);
     ASSERT_TRUE(game()->is_edit_mode());
     ASSERT_LE(game()->get_scroll(), -150.0) << "the level has scrolled";
@@ -419,9 +419,9 @@ TEST_F_WITH(testsupport::kWindowManager, AppInput, F4AndF3SwitchFullScreenInEver
     EXPECT_TRUE(settings.get_fullscreen());
     EXPECT_TRUE(al_get_display_flags(display()) & ALLEGRO_FULLSCREEN_WINDOW);
     EXPECT_TRUE(display_is(testsupport::kScreenW, testsupport::kScreenH));
-    EXPECT_EQ(app->get_viewport().scale(), 3);
-    EXPECT_EQ(app->get_viewport().margin_x(), 0);
-    EXPECT_EQ(app->get_viewport().margin_y(), 0);
+    EXPECT_EQ(app->get_scale(), 3);
+    EXPECT_EQ(app->get_offset_x(), 0);
+    EXPECT_EQ(app->get_offset_y(), 0);
 
     c.enter();
     switch_window(false);
@@ -429,7 +429,7 @@ TEST_F_WITH(testsupport::kWindowManager, AppInput, F4AndF3SwitchFullScreenInEver
     EXPECT_FALSE(settings.get_fullscreen());
     EXPECT_FALSE(al_get_display_flags(display()) & ALLEGRO_FULLSCREEN_WINDOW);
     EXPECT_TRUE(display_is(640, 360));
-    EXPECT_EQ(app->get_viewport().scale(), 1);
+    EXPECT_EQ(app->get_scale(), 1);
     EXPECT_FALSE(app->done);
   }
 }

@@ -173,7 +173,7 @@ class Tour {
 
     where = "full screen";
     switch_window(true);
-    require(app->get_viewport().scale() == 3, "full screen at scale 3");
+    require(app->get_scale() == 3, "full screen at scale 3");
     step(2);
     where = "the main menu at full screen";
     tap(ALLEGRO_KEY_TAB);

@@ -150,7 +150,7 @@ class Tour {
 
     switch_window(true);
     step(5);
-    require(app->get_viewport().scale() == 3, "full screen at scale 3");
+    require(app->get_scale() == 3, "full screen at scale 3");
     shot("play, full screen at scale 3");
     tap(ALLEGRO_KEY_ESCAPE);
     require(app->get_dialog() != nullptr, "the quit dialog at full screen");
@@ -197,7 +197,7 @@ class Tour {
     if (DialogMenu* dialog = app->get_dialog()) {
       // The dialog is drawn onto the display scaled, without the picture's offset.
       Interactive& box = dialog->get_panel();
-      const int k = app->get_viewport().scale();
+      const int k = app->get_scale();
       s.x0 = k * (box.get_x() - kGlowMargin);
       s.y0 = k * (box.get_y() - kGlowMargin);
       s.x1 = k * (box.get_x() + box.get_w() + kGlowMargin);

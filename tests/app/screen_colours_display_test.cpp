@@ -73,7 +73,7 @@ TEST_F_WITH(testsupport::kWindowManager, ScreenColours, TheBandShowsAsDrawnInAWi
     SCOPED_TRACE(s.name);
     s.go();
     tick_and_draw();
-    ASSERT_EQ(app->get_viewport().scale(), s.scale);
+    ASSERT_EQ(app->get_scale(), s.scale);
     for (int x : {160, 320, 480}) {
       // The picture itself stays opaque where the band lies over it.
       EXPECT_EQ(pixel(picture(), x, 120), band) << "x " << x;

@@ -78,22 +78,62 @@ TEST(Mouse, StartsAtTheOldScreenCentre) {
   EXPECT_EQ(m.get_y(), 240);
 }
 
+struct MappingCase {
+  int display_x, display_y, off_x, off_y, scale;
+  int expect_x, expect_y;
+  // On a picture of 640x360 logical pixels.
+  bool on_picture;
+};
+
+void PrintTo(const MappingCase& c, std::ostream* os) {
+  *os << "display (" << c.display_x << ", " << c.display_y << "), offset (" << c.off_x << ", " << c.off_y
+      << "), scale " << c.scale;
+}
+
+class MouseMapping : public ::testing::TestWithParam<MappingCase> {};
+
+TEST_P(MouseMapping, StoresLogicalScreenPixelsAndWhetherTheyLieOnThePicture) {
+  const MappingCase& c = GetParam();
+  Mouse m;
+  ALLEGRO_EVENT ev = mouse_axes(c.display_x, c.display_y);
+  m.on_event(&ev, c.off_x, c.off_y, c.scale, 640, 360);
+  EXPECT_EQ(m.get_x(), c.expect_x);
+  EXPECT_EQ(m.get_y(), c.expect_y);
+  EXPECT_EQ(m.on_picture(), c.on_picture);
+}
+
+INSTANTIATE_TEST_SUITE_P(Mouse, MouseMapping,
+                         ::testing::Values(MappingCase{100, 50, 0, 0, 1, 100, 50, true},
+                                           // 101 / 2 = 50, then the -10 margin.
+                                           MappingCase{101, 57, -10, 0, 2, 40, 28, true},
+                                           // Above the picture, in the top margin.
+                                           MappingCase{200, 65, -25, -30, 3, 41, -9, false},
+                                           // Division truncates toward zero.
+                                           MappingCase{-3, -5, 0, 0, 2, -1, -2, false},
+                                           // The first and last pixels of the picture at scale 3 with
+                                           // 13 logical pixels of margin at each side, and the
+                                           // margin's pixels next to them.
+                                           MappingCase{39, 0, -13, 0, 3, 0, 0, true},
+                                           MappingCase{38, 0, -13, 0, 3, -1, 0, false},
+                                           MappingCase{1958, 1079, -13, 0, 3, 639, 359, true},
+                                           MappingCase{1959, 500, -13, 0, 3, 640, 166, false},
+                                           MappingCase{300, 1080, 0, 0, 3, 100, 360, false}));
+
 TEST(Mouse, StartsOnThePicture) { EXPECT_TRUE(Mouse().on_picture()); }
 
-TEST(Mouse, OnlyAMoveDecidesWhereThePointerIs) {
+TEST(Mouse, OnlyAMoveDecidesWhetherThePointerIsOnThePicture) {
   Mouse m;
-  m.move_to(700, 100, false);
+  ALLEGRO_EVENT out = mouse_axes(700, 100);
+  m.on_event(&out, 0, 0, 1, 640, 360);
   ASSERT_FALSE(m.on_picture());
   // Button events carry a position too, but the game takes the pointer's
   // position from moves alone.
   ALLEGRO_EVENT down = mouse_button(ALLEGRO_EVENT_MOUSE_BUTTON_DOWN, 1, 100, 100);
-  m.on_event(&down);
+  m.on_event(&down, 0, 0, 1, 640, 360);
   EXPECT_FALSE(m.on_picture());
-  EXPECT_EQ(m.get_x(), 700);
-  m.move_to(639, 359, true);
+  ALLEGRO_EVENT back = mouse_axes(639, 359);
+  m.on_event(&back, 0, 0, 1, 640, 360);
   EXPECT_TRUE(m.on_picture());
-  EXPECT_EQ(m.get_x(), 639);
-  EXPECT_EQ(m.get_y(), 359);
 }
 
 TEST(Mouse, ButtonOneIsLeftAndTwoIsRight) {
@@ -101,13 +141,13 @@ TEST(Mouse, ButtonOneIsLeftAndTwoIsRight) {
   ALLEGRO_EVENT down1 = mouse_button(ALLEGRO_EVENT_MOUSE_BUTTON_DOWN, 1);
   ALLEGRO_EVENT down2 = mouse_button(ALLEGRO_EVENT_MOUSE_BUTTON_DOWN, 2);
   ALLEGRO_EVENT up1 = mouse_button(ALLEGRO_EVENT_MOUSE_BUTTON_UP, 1);
-  m.on_event(&down1);
+  m.on_event(&down1, 0, 0, 1, 640, 360);
   m.on_timer();
   EXPECT_EQ(state(*m.get_left()), kJustPressed);
   EXPECT_EQ(state(*m.get_right()), kUp);
 
-  m.on_event(&down2);
-  m.on_event(&up1);
+  m.on_event(&down2, 0, 0, 1, 640, 360);
+  m.on_event(&up1, 0, 0, 1, 640, 360);
   m.on_timer();
   EXPECT_EQ(state(*m.get_left()), kJustReleased);
   EXPECT_EQ(state(*m.get_right()), kJustPressed);
@@ -122,7 +162,7 @@ TEST(Mouse, MiddleButtonAndOtherEventsChangeNothing) {
       mouse_button(ALLEGRO_EVENT_MOUSE_WARPED, 1, 10, 10),
       testsupport::key_down(ALLEGRO_KEY_ENTER),
   };
-  for (ALLEGRO_EVENT& ev : events) m.on_event(&ev);
+  for (ALLEGRO_EVENT& ev : events) m.on_event(&ev, 0, 0, 1, 640, 360);
   m.on_timer();
   EXPECT_EQ(state(*m.get_left()), kUp);
   EXPECT_EQ(state(*m.get_right()), kUp);
@@ -133,7 +173,7 @@ TEST(Mouse, MiddleButtonAndOtherEventsChangeNothing) {
 TEST(Mouse, BlurReleasesHeldButtons) {
   Mouse m;
   ALLEGRO_EVENT down1 = mouse_button(ALLEGRO_EVENT_MOUSE_BUTTON_DOWN, 1);
-  m.on_event(&down1);
+  m.on_event(&down1, 0, 0, 1, 640, 360);
   m.on_timer();
   m.on_blur();
   m.on_timer();
