@@ -15,7 +15,16 @@
 #include "support/traits.h"
 
 using testsupport::pixel;
-using MainMenuTest = MenuTest;
+class MainMenuTest : public MenuTest {
+ protected:
+  // Focuses the button with this id, its particles settled first, and
+  // activates it with Action 1 (S) as a player would.
+  void activate(MainMenu& menu, int id) {
+    settle(menu);
+    menu.get_panel().set_used_but(menu.get_button(id));
+    press_key_for_one_tick(menu, ALLEGRO_KEY_S);
+  }
+};
 
 namespace {
 
@@ -161,9 +170,7 @@ TEST_F(MainMenuTest, QuitKeyQuitsEvenOnTheTickAButtonWasActivated) {
 TEST_F(MainMenuTest, JoystickButtonWithAJoystickAsksForTheJoystickMenu) {
   joysticks.plug();
   MainMenu menu(psys.get(), am);
-  settle(menu);
-  menu.get_panel().set_used_but(menu.get_button(3));
-  press_key_for_one_tick(menu, ALLEGRO_KEY_S);
+  activate(menu, 3);
   EXPECT_EQ(app->get_state(), STATE_MENU_OPEN);
   EXPECT_EQ(app->get_menu_id(), MENU_JOYSTICK);
   EXPECT_EQ(menu.get_dialog(), nullptr);
@@ -171,9 +178,7 @@ TEST_F(MainMenuTest, JoystickButtonWithAJoystickAsksForTheJoystickMenu) {
 
 TEST_F(MainMenuTest, JoystickButtonWithoutJoystickOpensAMessageThatTheQuitKeyOnlyCloses) {
   MainMenu menu(psys.get(), am);
-  settle(menu);
-  menu.get_panel().set_used_but(menu.get_button(3));
-  press_key_for_one_tick(menu, ALLEGRO_KEY_S);
+  activate(menu, 3);
   DialogMenu* dialog = menu.get_dialog();
   ASSERT_NE(dialog, nullptr);
   EXPECT_STREQ(dialog->get_text(), "No joystick plugged in.");
@@ -193,9 +198,7 @@ TEST_F(MainMenuTest, JoystickButtonWithoutJoystickOpensAMessageThatTheQuitKeyOnl
 
 TEST_F(MainMenuTest, HelpShowsTheControlsInADialogAndTheMenuStays) {
   MainMenu menu(psys.get(), am);
-  settle(menu);
-  menu.get_panel().set_used_but(menu.get_button(4));
-  press_key_for_one_tick(menu, ALLEGRO_KEY_S);
+  activate(menu, 4);
   DialogMenu* dialog = menu.get_dialog();
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(std::string(dialog->get_text()), MainMenu::controls_text(kb));
@@ -272,7 +275,7 @@ struct PadHelpCase {
 
 void PrintTo(const PadHelpCase& c, std::ostream* os) { *os << c.name; }
 
-class HelpWithAPad : public MenuTest, public ::testing::WithParamInterface<PadHelpCase> {};
+class HelpWithAPad : public MainMenuTest, public ::testing::WithParamInterface<PadHelpCase> {};
 
 const std::vector<std::string> kSticks = {"Stick 0", "Stick 1"};
 const std::vector<std::string> kButtons = testsupport::FakeJoysticks::default_button_names();
@@ -299,9 +302,7 @@ TEST_P(HelpWithAPad, NamesThePadsInputsAndEveryLineFitsTheBox) {
       "Quit: " + name(ALLEGRO_KEY_ESCAPE),
   };
   MainMenu menu(psys.get(), am);
-  settle(menu);
-  menu.get_panel().set_used_but(menu.get_button(4));
-  press_key_for_one_tick(menu, ALLEGRO_KEY_S);
+  activate(menu, 4);
   DialogMenu* help = menu.get_dialog();
   ASSERT_NE(help, nullptr);
   expect_help_shows(help, lines);
