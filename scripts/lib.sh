@@ -33,17 +33,33 @@ wipgame_build_optimised() {
     cmake --build --preset release -j"$(nproc)" --target wipgame)
 }
 
-# Waits up to 30 s for the game started as PID to open its window, and
-# prints its id; prints nothing if the game ended first or no window came.
+# Waits up to TENTHS tenths of a second (30 s if not given) for the game
+# started as PID to open its window, and prints its id; prints nothing if the
+# game ended first or no window came.
 wipgame_await_window() {
-  local pid=$1 win="" i
-  for ((i = 0; i < 300; i++)); do
+  local pid=$1 tenths=${2:-300} win="" i
+  for ((i = 0; i < tenths; i++)); do
     win=$(wipgame_window)
     [ -n "$win" ] && break
-    kill -0 "$pid" 2>/dev/null || break
+    wipgame_running "$pid" || break
     sleep 0.1
   done
   echo "$win"
+}
+
+# True while the process PID runs; false once it has ended, as a zombie too.
+# Only shell builtins: it is polled every few milliseconds.
+wipgame_running() {
+  local pid comm state
+  { read -r pid comm state _ <"/proc/$1/stat"; } 2>/dev/null || return 1
+  [ -n "$state" ] && [ "$state" != Z ] && [ "$state" != X ]
+}
+
+# Milliseconds of the wall clock, into the variable named NAME, from a shell
+# builtin and without a subshell.
+wipgame_ms() {
+  local t=${EPOCHREALTIME/./}
+  printf -v "$1" %d $((t / 1000))
 }
 
 # Closes the game's window WIN through the window manager, as a player does,
@@ -65,6 +81,47 @@ wipgame_close() {
     sleep 0.1
   done
   return "$status"
+}
+
+# Closes the game's window WIN as wipgame_close does and times its end, from
+# the close request, polled every 20 ms: wipgame_exit is set to the exit code
+# and the milliseconds the exit took (set, not printed: only the shell that
+# started the game PID can wait for it). A game still running HANG_MS after
+# the request is hung: its stacks (every thread, through gdb) go to STACKS
+# while it is stopped and still there, it is killed, and wipgame_exit is
+# "hung MS". One that ends by itself while its stacks are taken was only slow
+# after all.
+wipgame_close_timed() {
+  local win=$1 pid=$2 hang_ms=$3 stacks=$4 start now polls=0 rc=0
+  wipgame_ms start
+  wmctrl -i -c "$win" || true
+  xdotool windowactivate "$win" 2>/dev/null || true
+  while wipgame_running "$pid" && wipgame_ms now && ((now - start < hang_ms)); do
+    # Enter answers the question once it is open; before that it does
+    # nothing. Every 100 ms: a process started every few milliseconds over
+    # hundreds of closes costs as much as the closes.
+    if ((polls++ % 5 == 0)); then
+      xdotool getwindowname "$win" >/dev/null 2>&1 && xdotool key Return 2>/dev/null || true
+    fi
+    sleep 0.02
+  done
+  if wipgame_running "$pid"; then
+    # Stopped first, so that the stacks are those of the hang and not of a
+    # process that goes on ending under gdb.
+    kill -STOP "$pid" 2>/dev/null || true
+    gdb -batch -nx -p "$pid" -ex "thread apply all bt" >"$stacks" 2>&1 || true
+    if grep -q "^Thread " "$stacks"; then
+      kill -9 "$pid" 2>/dev/null || true
+      wait "$pid" 2>/dev/null || true
+      wipgame_ms now
+      wipgame_exit="hung $((now - start))"
+      return 0
+    fi
+    kill -CONT "$pid" 2>/dev/null || true
+  fi
+  wait "$pid" || rc=$?
+  wipgame_ms now
+  wipgame_exit="$rc $((now - start))"
 }
 
 # Waits up to 30 s for the game PID (a child of this shell) to end, and

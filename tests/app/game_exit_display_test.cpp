@@ -7,21 +7,28 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "app/game_process.h"
 #include "support/allegro_env.h"
 #include "support/traits.h"
 
 namespace {
 
-using testsupport::shell_quoted;
-
 long env_number(const char* name, long fallback) {
   const char* v = std::getenv(name);
   return v && *v ? std::strtol(v, nullptr, 10) : fallback;
+}
+
+// The optimised game, as players have it: the library's shutdown is the same
+// in every build, and a sanitizer build's exit is slower on its own.
+std::string optimised_game() {
+  const std::string game = WIPGAME_OPTIMISED_BINARY;
+  EXPECT_EQ(access(game.c_str(), X_OK), 0) << game << " is missing: build it with cmake --preset release && "
+                                           << "cmake --build --preset release --target wipgame";
+  return game;
 }
 
 // A hang (a lost wake-up in the library's shutdown waits forever) is told from
@@ -31,39 +38,53 @@ long env_number(const char* name, long fallback) {
 // figure, not a bound here.
 constexpr long kHangMs = 60000;
 
-TEST_WITH(testsupport::kLong, GameExit, FiveHundredClosesInARowEachEndTheGame) {
-  const long runs = env_number("WIPGAME_CLOSE_RUNS", 500);
-  // One display by default: each close costs about 1.4 s of processor, so
-  // closes side by side (WIPGAME_CLOSE_WORKERS, each on a display of its
-  // own) only starve the tests that run beside them.
-  const long workers = env_number("WIPGAME_CLOSE_WORKERS", 1);
-  // The optimised game, as players have it: the library's shutdown is the same
-  // in every build, and a sanitizer build's exit is slower on its own.
-  const std::string game = WIPGAME_OPTIMISED_BINARY;
-  ASSERT_EQ(access(game.c_str(), X_OK), 0) << game << " is missing: build it with cmake --preset release && "
-                                           << "cmake --build --preset release --target wipgame";
-  testsupport::TempDir out;
-  const std::string cmd = shell_quoted(std::string(WIPGAME_SOURCE_DIR) + "/tests/app/close_repeatedly.sh") + " " +
-                          shell_quoted(game) + " " + shell_quoted(WIPGAME_SOURCE_DIR) + " " +
-                          shell_quoted(out.path()) + " " + std::to_string(runs) + " " + std::to_string(kHangMs) +
-                          " " + std::to_string(workers);
-  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+TEST_WITH(testsupport::kLong, GameExit, HundredsOfClosesInARowEachEndTheGame) {
+  // The lost wake-up this watches for hung once in some 500 closes beside
+  // another test before it was mended; made likely on purpose it hangs the
+  // first close (the test below). Hundreds keep a fair chance at a rare hang
+  // without taking a third of the test command's time.
+  const long runs = env_number("WIPGAME_CLOSE_RUNS", 200);
+  // Two displays side by side: a close waits part of its time for the
+  // window manager and the window, time the other display's game can use.
+  const long workers = std::max(1L, env_number("WIPGAME_CLOSE_WORKERS", 2));
+  const std::string game = optimised_game();
+  std::vector<gametest::Closes> results(workers);
+  std::vector<std::thread> threads;
+  for (long w = 0; w < workers; w++) {
+    const long share = runs * (w + 1) / workers - runs * w / workers;
+    threads.emplace_back([&, w, share] {
+      results[w] = gametest::close_repeatedly(game, WIPGAME_SOURCE_DIR, share, kHangMs);
+    });
+  }
+  for (std::thread& t : threads) t.join();
 
-  std::ifstream exits(out.path() + "/exits");
-  long run = 0;
-  std::string rc;
-  long ms = 0;
   std::vector<long> times;
-  while (exits >> run >> rc >> ms) {
-    ASSERT_EQ(rc, "0") << "run " << run << " (\"hung\": still running " << ms << " ms after the close request)\n"
-                       << testsupport::read_file(out.path() + "/stacks")
-                       << testsupport::read_file(out.path() + "/stderr_of_the_failed_run");
-    times.push_back(ms);
+  for (const gametest::Closes& r : results) {
+    for (const gametest::Close& c : r.closes) {
+      ASSERT_EQ(c.end, "0") << "run " << c.run << " (\"hung\": still running " << c.ms
+                            << " ms after the close request)\n"
+                            << r.stacks << r.failed_stderr;
+      times.push_back(c.ms);
+    }
   }
   ASSERT_EQ(static_cast<long>(times.size()), runs);
   std::sort(times.begin(), times.end());
   std::printf("%zu closes: the slowest exit took %ld ms, the median %ld ms\n", times.size(), times.back(),
               times[times.size() / 2]);
+}
+
+// The closes above catch a game that hangs in its shutdown: with the audio
+// stop's lost wake-up made likely on purpose, a close soon hangs, and what is
+// reported shows where.
+TEST(GameExit, ALostWakeUpMadeLikelyIsCaughtAsAHangWithItsStacks) {
+  const std::string game = optimised_game();
+  const gametest::Closes r = gametest::close_repeatedly(game, WIPGAME_SOURCE_DIR, 10, 5000, WIPGAME_LOST_WAKE_UP);
+  ASSERT_FALSE(r.closes.empty());
+  const gametest::Close& last = r.closes.back();
+  EXPECT_EQ(last.end, "hung") << "run " << last.run << " of 10 ended " << last.end;
+  EXPECT_GE(last.ms, 5000);
+  EXPECT_NE(r.stacks.find("al_uninstall_audio"), std::string::npos) << r.stacks;
+  EXPECT_NE(r.stacks.find("Thread 2"), std::string::npos) << r.stacks;
 }
 
 }  // namespace

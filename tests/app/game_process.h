@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,42 @@ inline Ended run_to_the_end(const std::string& workdir, const std::string& outdi
   for (const std::string& a : args) cmd += " " + shell_quoted(a);
   EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
   return Ended{read_file(outdir + "/stdout"), read_file(outdir + "/stderr"), exit_code_in(outdir + "/rc")};
+}
+
+// How one close of the game by close_repeatedly ended: its exit code, "hung"
+// or "no-window", and the milliseconds from the close request to the end.
+struct Close {
+  long run;
+  std::string end;
+  long ms;
+};
+struct Closes {
+  std::vector<Close> closes;  // in the order they ran; the runs stop after one that fails
+  std::string stacks;         // every thread of a hung game
+  std::string failed_stderr;  // what the failed run wrote to standard error
+};
+
+// Starts the game in workdir and closes its window as a player does, runs
+// times one after the other on a virtual display of its own, timing each
+// exit: a game still running hang_ms after the close request is hung. The
+// library at preload, if given, is preloaded into the game.
+inline Closes close_repeatedly(const std::string& game, const std::string& workdir, long runs, long hang_ms,
+                               const std::string& preload = "") {
+  using testsupport::read_file;
+  using testsupport::shell_quoted;
+  testsupport::TempDir out;
+  const std::string cmd = (preload.empty() ? "" : "GAME_PRELOAD=" + shell_quoted(preload) + " ") +
+                          shell_quoted(std::string(WIPGAME_SOURCE_DIR) + "/tests/app/play_on_private_display.sh") +
+                          " --closes " + std::to_string(runs) + " " + std::to_string(hang_ms) + " " +
+                          shell_quoted(game) + " " + shell_quoted(workdir) + " " + shell_quoted(out.path());
+  EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  Closes result;
+  std::istringstream exits(read_file(out.path() + "/exits"));
+  Close c;
+  while (exits >> c.run >> c.end >> c.ms) result.closes.push_back(c);
+  result.stacks = read_file(out.path() + "/stacks");
+  result.failed_stderr = read_file(out.path() + "/stderr_of_the_failed_run");
+  return result;
 }
 
 // What a run that opens no window leaves: its output and exit code.

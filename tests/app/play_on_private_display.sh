@@ -6,8 +6,18 @@
 # closing during play asks), and records the exit code.
 # Usage: play_on_private_display.sh GAME WORKDIR OUTDIR [ACTIONS [ARGUMENT...]]
 #        play_on_private_display.sh --to-the-end GAME WORKDIR OUTDIR [ARGUMENT...]
+#        play_on_private_display.sh --closes RUNS HANG_MS GAME WORKDIR OUTDIR
 # The second form leaves the game to end by itself, as a replay does, for up
 # to 5 minutes, and writes only stdout, stderr and rc (124 if it was stopped).
+# The third starts the game RUNS times one after the other and closes it as
+# the first form does, timing each exit from the close request to the end of
+# the process. OUTDIR receives "exits", one line per run: its number, its exit
+# code and the milliseconds the exit took. A game still running HANG_MS after
+# the close request is hung: its stacks (every thread, through gdb, taken
+# while it is stopped) go to "stacks", it is killed, its line says "hung" and
+# the runs stop, as they do after a run that fails; that run's standard error
+# goes to "stderr_of_the_failed_run". GAME_PRELOAD, when set, is preloaded
+# into the game.
 # OUTDIR receives stdout, stderr, title, size ("WxH") and rc ("timeout" if the
 # game had to be killed). ACTIONS is a bash script run on the game's display
 # with the window id and OUTDIR as arguments; its exit code goes to actions_rc
@@ -27,6 +37,35 @@ exec "$root/scripts/with-display.sh" bash -c '
     rc=0
     LD_PRELOAD="$(wipgame_preload "$game")" timeout 300 "$game" "$@" >"$out/stdout" 2>"$out/stderr" || rc=$?
     echo "$rc" >"$out/rc"
+    exit 0
+  fi
+  if [ "$1" = --closes ]; then
+    runs=$2 hang_ms=$3 game=$4 work=$5 out=$6
+    preload=$(wipgame_preload "$game")${GAME_PRELOAD:+ $GAME_PRELOAD}
+    cd "$work"
+    # What is timed is the exit itself: the leak check that a sanitizer build
+    # adds at exit is left to the tests of the Application.
+    export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+    : >"$out/exits"
+    for ((run = 1; run <= runs; run++)); do
+      LD_PRELOAD="$preload" "$game" >"$out/stdout" 2>"$out/stderr" &
+      pid=$!
+      # Start-up is not what is timed here: up to a minute for the window.
+      win=$(wipgame_await_window "$pid" 600)
+      if [ -z "$win" ]; then
+        kill -9 "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+        echo "$run no-window 0" >>"$out/exits"
+        cp "$out/stderr" "$out/stderr_of_the_failed_run"
+        exit 0
+      fi
+      wipgame_close_timed "$win" "$pid" "$hang_ms" "$out/stacks"
+      echo "$run $wipgame_exit" >>"$out/exits"
+      if [ "${wipgame_exit% *}" != 0 ]; then
+        cp "$out/stderr" "$out/stderr_of_the_failed_run"
+        exit 0
+      fi
+    done
     exit 0
   fi
   game=$1 work=$2 out=$3 actions=${4:-}

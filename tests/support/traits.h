@@ -3,7 +3,7 @@
 // rename carries it along:
 //
 //   TEST_F_WITH(kWindowManager, AppInput, F4AndF3Switch...) { ... }
-//   TEST_WITH(kLong, GameExit, FiveHundredClosesInARow...) { ... }
+//   TEST_WITH(kLong, GameExit, HundredsOfClosesInARow...) { ... }
 //
 // A test program started with --wipgame-traits prints one line per declared
 // test ("Suite.Name window_manager long") and exits; the CTest include file
