@@ -168,15 +168,23 @@ run_all() {
   local status=0 rec
   # Emulated, on a busy machine, a replay can take minutes where it takes
   # seconds natively.
-  export WIPGAME_REPLAY_TIMEOUT=1200
+  export GAME_TIMEOUT=1200
+  out=$(mktemp -d)
   for rec in "$root"/tests/replay/golden/*.rec; do
-    if "$root/tests/replay/replay_golden.sh" "$cache/wipgame" "$rec"; then
+    # Matched as the tests' golden replays are: the game's line, exit 0 and
+    # nothing on standard error.
+    "$root/tests/app/play_on_private_display.sh" --to-the-end "$cache/wipgame" "$root" "$out" --replay "$rec" --fast
+    cat "$out/stdout"
+    cat "$out/stderr" >&2
+    if [ "$(cat "$out/rc")" = 0 ] && [ ! -s "$out/stderr" ] &&
+       grep -qxE 'replay: [0-9]+ ticks matched' "$out/stdout"; then
       echo "cross-replay: $arch $(basename "$rec"): matched"
     else
-      echo "cross-replay: $arch $(basename "$rec"): DID NOT MATCH"
+      echo "cross-replay: $arch $(basename "$rec"): DID NOT MATCH (exit $(cat "$out/rc"))"
       status=3
     fi
   done
+  rm -rf "$out"
   # Recorded on ARCH from their scripts, compared with the files line by line.
   # Drawn as a live game draws (made without frames, a recording differs from
   # the files at the full-screen switch); drawing under emulation is what

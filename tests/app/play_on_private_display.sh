@@ -8,7 +8,8 @@
 #        play_on_private_display.sh --to-the-end GAME WORKDIR OUTDIR [ARGUMENT...]
 #        play_on_private_display.sh --closes RUNS HANG_MS GAME WORKDIR OUTDIR
 # The second form leaves the game to end by itself, as a replay does, for up
-# to 5 minutes, and writes only stdout, stderr and rc (124 if it was stopped).
+# to GAME_TIMEOUT seconds (300 if not set), and writes only stdout, stderr and
+# rc (124 if it was stopped).
 # The third starts the game RUNS times one after the other and closes it as
 # the first form does, timing each exit from the close request to the end of
 # the process. OUTDIR receives "exits", one line per run: its number, its exit
@@ -35,7 +36,7 @@ exec "$root/scripts/with-display.sh" bash -c '
     shift 4
     cd "$work"
     rc=0
-    LD_PRELOAD="$(wipgame_preload "$game")" timeout 300 "$game" "$@" >"$out/stdout" 2>"$out/stderr" || rc=$?
+    LD_PRELOAD="$(wipgame_preload "$game")" timeout "${GAME_TIMEOUT:-300}" "$game" "$@" >"$out/stdout" 2>"$out/stderr" || rc=$?
     echo "$rc" >"$out/rc"
     exit 0
   fi

@@ -1,16 +1,22 @@
 // The golden recordings under tests/replay/golden: scripted runs of the real
 // game recorded through the game's own event loop and recorder, with the
-// game's version, so that the real binary replays them (the CTest tests
-// Golden.* replay each with --fast, in this build and in the optimised one).
+// game's version, so that the real binary replays them (the tests Golden.*
+// at the end replay each with --fast, in this build and in the optimised one).
 //
 // This test records the scripts again and compares them with the files in
 // the repository: a change to the game that changes what a run does shows
 // here, with the first line that differs. scripts/make-goldens.sh writes
 // the recordings into the repository instead (WIPGAME_MAKE_GOLDENS=1).
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <regex>
 #include <sstream>
+#include <vector>
 
+#include "app/game_process.h"
 #include "app/options.h"
 #include "replay/session.h"
 
@@ -228,3 +234,85 @@ TEST_WITH(testsupport::kWindowManager, GoldenRecordings, TheScriptsRecordWhatThe
     GTEST_SKIP() << "WIPGAME_MAKE_GOLDENS=1: recordings written into tests/replay/golden, nothing compared";
   }
 }
+
+// Every golden recording replayed with --fast by the real game, as a player's
+// --replay does, in three builds: this one, the optimised one, and one built
+// for x86-64-v3 and allowed to fuse multiply-adds (the build tree's fused/),
+// which only the compiler's -ffp-contract=off keeps from fusing: if that is
+// lost, its replays diverge. Each must say "replay: N ticks matched", end
+// with 0 and write nothing to standard error. The tests are made from the
+// files present when the test program is built or its tests are listed.
+namespace {
+
+// The instructions a game built for x86-64-v3 may use, that this processor
+// lacks ("" when it has them all).
+std::string missing_x86_64_v3() {
+  std::ifstream info("/proc/cpuinfo");
+  std::string line, flags;
+  while (std::getline(info, line)) {
+    if (line.rfind("flags", 0) == 0) {
+      flags = " " + line.substr(line.find(':') + 1) + " ";
+      break;
+    }
+  }
+  std::string missing;
+  for (const char* f : {"avx2", "fma", "bmi1", "bmi2", "movbe", "f16c"}) {
+    if (flags.find(std::string(" ") + f + " ") == std::string::npos) missing += std::string(" ") + f;
+  }
+  return missing;
+}
+
+class GoldenReplay : public ::testing::Test {
+ public:
+  GoldenReplay(std::string game, std::string recording, bool fused)
+      : game(std::move(game)), recording(std::move(recording)), fused(fused) {}
+
+  void TestBody() override {
+    if (fused) {
+      const std::string missing = missing_x86_64_v3();
+      if (!missing.empty()) GTEST_SKIP() << "this processor lacks" << missing << ": the fused game cannot run here";
+    }
+    ASSERT_TRUE(std::ifstream(game).good()) << "no game at " << game << ": build it first";
+    TempDir out;
+    const gametest::Ended r = gametest::run_to_the_end(WIPGAME_SOURCE_DIR, out.path(),
+                                                       {"--replay", recording, "--fast"}, game);
+    std::cout << game << " --replay " << recording << " --fast: exit " << r.rc << "\n" << r.out;
+    EXPECT_EQ(r.rc, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(std::regex_match(r.out, std::regex("replay: [0-9]+ ticks matched\n"))) << r.out;
+  }
+
+ private:
+  std::string game, recording;
+  bool fused;
+};
+
+[[maybe_unused]] const bool golden_replays_registered = [] {
+  struct Build {
+    const char* suite;
+    std::string game;
+    bool fused;
+  };
+  std::vector<Build> builds{{"Golden", WIPGAME_BINARY, false}};
+  if (std::string(WIPGAME_OPTIMISED_BINARY) != WIPGAME_BINARY)
+    builds.push_back({"GoldenOptimised", WIPGAME_OPTIMISED_BINARY, false});
+  if (*WIPGAME_FUSED_BINARY) builds.push_back({"GoldenFused", WIPGAME_FUSED_BINARY, true});
+  const std::string dir = std::string(WIPGAME_SOURCE_DIR) + "/tests/replay/golden";
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    if (entry.path().extension() == ".rec") names.push_back(entry.path().stem().string());
+  }
+  std::sort(names.begin(), names.end());
+  for (const Build& b : builds) {
+    for (const std::string& name : names) {
+      const std::string recording = dir + "/" + name + ".rec";
+      ::testing::RegisterTest(b.suite, name.c_str(), nullptr, nullptr, __FILE__, __LINE__,
+                              [b, recording]() -> ::testing::Test* {
+                                return new GoldenReplay(b.game, recording, b.fused);
+                              });
+    }
+  }
+  return true;
+}();
+
+}  // namespace
