@@ -296,16 +296,22 @@ void Application::draw() {
     // Copied, not blended: the screen shows the picture's colours as they
     // are. The wipe's composed picture is not opaque where its rows blend.
     al_set_blender(ALLEGRO_ADD, ALLEGRO_ONE, ALLEGRO_ZERO);
-    if (settings->get_fullscreen())
-      al_draw_bitmap(picture, offset_x, offset_y, 0);
-    else
-      al_draw_bitmap(picture, 0, 0, 0);
+    al_draw_bitmap(picture, picture_x(), picture_y(), 0);
   }
   al_set_separate_blender(op, src, dst, alpha_op, alpha_src, alpha_dst);
   // The dialog goes straight onto the display, over the picture and without its offset.
   if (dialog_open) dialog->draw(ticks);
   Joystick::display_msg(font);
   redraw = false;
+}
+
+int Application::picture_x() const { return settings->get_fullscreen() ? offset_x : 0; }
+
+int Application::picture_y() const { return settings->get_fullscreen() ? offset_y : 0; }
+
+void Application::to_screen(int x, int y, int& sx, int& sy) const {
+  sx = scale * (x + picture_x()) + (scale - 1) / 2;
+  sy = scale * (y + picture_y()) + (scale - 1) / 2;
 }
 
 void Application::fullscreen(bool on) {
@@ -356,6 +362,12 @@ void Application::set_full_redraw(bool on) {
 void Application::use_display_size(int w, int h) {
   forced_w = w;
   forced_h = h;
+  // A picture fitted already (a window that started in full screen) is
+  // fitted again, to the given size.
+  if (settings->get_fullscreen()) {
+    kept.forget();
+    fit_to_display();
+  }
 }
 
 void Application::digest(DigestParts& parts) const {

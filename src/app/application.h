@@ -74,8 +74,9 @@ class Application {
   // the rand sequence stands. Drawing changes none of it.
   void digest(DigestParts& parts) const;
   // From now on the scale and offsets are computed for a display of w x h
-  // instead of the window's own size: a replay fits the picture as the
-  // recorded run did, whatever size the window here gets.
+  // instead of the window's own size, at once in full screen: a replay fits
+  // the picture as the recorded run did, whatever size the window here gets.
+  // Call with the back buffer as the target, as fullscreen.
   void use_display_size(int w, int h);
   // On, every frame draws the whole picture and every wipe step composes the
   // whole wiped picture, keeping nothing from the frame before; the same
@@ -91,6 +92,14 @@ class Application {
   int get_scale() const { return scale; }
   int get_offset_x() const { return offset_x; }
   int get_offset_y() const { return offset_y; }
+  // Where the picture's top left corner is drawn, in logical (unscaled)
+  // pixels of the display: at the centring offsets in full screen, at the
+  // window's corner otherwise. Frames are drawn, saved and clicked on by it.
+  int picture_x() const;
+  int picture_y() const;
+  // The display pixel (sx, sy) at the centre of the picture's logical point
+  // (x, y), as the current scale and placement show it.
+  void to_screen(int x, int y, int& sx, int& sy) const;
   ALLEGRO_BITMAP* get_buffer() const { return buffer; }
   const Transition& get_transition() const { return transition; }
   GamesHandler* get_games() const { return games; }

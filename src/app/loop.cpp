@@ -18,7 +18,7 @@ void Frames::show(Application& app) {
   al_flip_display();
 }
 
-// In full screen the picture sits at the centring offsets, moved back here.
+// The picture is drawn where the display shows it, moved back to the corner.
 void Frames::save(Application& app, int tick) {
   if (!saved_all) return;
   if (!picture) picture = al_create_bitmap(app.settings->get_screen_w(), app.settings->get_screen_h());
@@ -28,7 +28,7 @@ void Frames::save(Application& app, int tick) {
     al_set_target_bitmap(picture);
     ALLEGRO_TRANSFORM shift;
     al_identity_transform(&shift);
-    if (app.settings->get_fullscreen()) al_translate_transform(&shift, -app.get_offset_x(), -app.get_offset_y());
+    al_translate_transform(&shift, -app.picture_x(), -app.picture_y());
     al_use_transform(&shift);
     app.draw();
     al_set_target_bitmap(target);
@@ -56,7 +56,6 @@ replay::GameProbe probe_for(Application& app) {
     w = app.get_fit_w();
     h = app.get_fit_h();
   };
-  probe.fit_again = [&app] { app.fullscreen(app.settings->get_fullscreen()); };
   return probe;
 }
 

@@ -123,10 +123,9 @@ void ReplayFeed::start() {
 
 void ReplayFeed::attach(const GameProbe& probe) {
   Feed::attach(probe);
+  // The picture is fitted as the recorded run fitted it, to the display it
+  // had there.
   if (game.use_display_size) game.use_display_size(rec.display_w, rec.display_h);
-  // A game started in full screen fitted its picture to the display it had
-  // here; the recorded one counts.
-  if (rec.start_fullscreen && game.fit_again) game.fit_again();
   if (last == 0) check(0);
 }
 

@@ -21,9 +21,6 @@ struct GameProbe {
   std::function<void(int, int)> use_display_size;
   // The display size the picture was last fitted to.
   std::function<void(int&, int&)> fit_size;
-  // Fits the picture to the display again (after use_display_size at the
-  // start of a replay in full screen).
-  std::function<void()> fit_again;
 };
 
 // A source of events for the game's loop (run_loop in app/loop.h). Live

@@ -162,13 +162,7 @@ class AppFixture : public ::testing::Test {
   }
   // The display pixel at the centre of the logical point (x, y) on the
   // 640x360 screen, as the current scale and placement show it.
-  void screen_point(int x, int y, int& sx, int& sy) {
-    const int s = app->get_scale();
-    const int ox = settings.get_fullscreen() ? app->get_offset_x() : 0;
-    const int oy = settings.get_fullscreen() ? app->get_offset_y() : 0;
-    sx = s * (x + ox) + (s - 1) / 2;
-    sy = s * (y + oy) + (s - 1) / 2;
-  }
+  void screen_point(int x, int y, int& sx, int& sy) { app->to_screen(x, y, sx, sy); }
   // A click of button at the logical point (x, y), handled by the next tick.
   void click_at(int x, int y, int button = 1) {
     int sx, sy;
