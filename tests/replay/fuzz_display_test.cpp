@@ -122,7 +122,7 @@ TEST_WITH(testsupport::kLong, ReplayFuzz, EveryMutantOfARealRecordingEndsMatched
   // The first 300 ticks of the varied run: play, the pad's life, the
   // editor, the main menu opening; short, so that ten thousand replays take
   // minutes.
-  ASSERT_EQ(session.record(original, 300, varied_session, false).code, 0);
+  ASSERT_EQ(session.record(original, 300, varied_session(), false).code, 0);
   const std::string text = read_file(original);
   const Outcome plain = session.replay(original);
   ASSERT_EQ(plain.code, 0) << plain.err;

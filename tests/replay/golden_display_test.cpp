@@ -20,99 +20,12 @@
 #include "app/options.h"
 #include "replay/session.h"
 
+#include "support/steps.h"
 #include "support/traits.h"
 
 using namespace testsupport;
 
 namespace {
-
-// One input: at `tick`, or `gap` ticks after the one before (tick 0).
-struct Step {
-  int gap;
-  enum Kind { Tap, Down, Up, Move, Click, Plug, Unplug, Replug, Axis, Button, Close, Out, In } kind;
-  int a = 0, b = 0, c = 0;
-  float pos = 0;
-};
-
-Step tap(int gap, int key) { return {gap, Step::Tap, key}; }
-Step down(int gap, int key) { return {gap, Step::Down, key}; }
-Step up(int gap, int key) { return {gap, Step::Up, key}; }
-Step click(int gap, int button, int x, int y) { return {gap, Step::Click, button, x, y}; }
-Step pad(int gap, Step::Kind k) { return {gap, k}; }
-Step axis(int gap, int stick, int ax, float pos) { return {gap, Step::Axis, stick, ax, 0, pos}; }
-Step button(int gap, int b) { return {gap, Step::Button, b}; }
-Step close_window(int gap) { return {gap, Step::Close}; }
-
-// The events of a list of steps, tick by tick: a key or a button is held for
-// four ticks as a hand taps it (a button acts on a key still down at its
-// tick), a click is a move, then the button down for two ticks.
-class Steps {
- public:
-  explicit Steps(const std::vector<Step>& steps) {
-    int t = 0;
-    for (const Step& s : steps) {
-      t += s.gap;
-      at.emplace_back(t, s);
-    }
-    last = t;
-  }
-  int ticks() const { return last + 120; }
-  void operator()(int t, std::vector<ALLEGRO_EVENT>& ev, FakeJoysticks& pads) {
-    if (t == 1) joy = nullptr;
-    for (const auto& [when, s] : at) {
-      const int d = t - when;
-      switch (s.kind) {
-        case Step::Tap:
-          if (d == 0) ev.push_back(key_down(s.a));
-          if (d == 4) ev.push_back(key_up(s.a));
-          break;
-        case Step::Down:
-          if (d == 0) ev.push_back(key_down(s.a));
-          break;
-        case Step::Up:
-          if (d == 0) ev.push_back(key_up(s.a));
-          break;
-        case Step::Click:
-          if (d == 0) ev.push_back(mouse_axes(s.b, s.c));
-          if (d == 1) ev.push_back(mouse_button(ALLEGRO_EVENT_MOUSE_BUTTON_DOWN, s.a, s.b, s.c));
-          if (d == 3) ev.push_back(mouse_button(ALLEGRO_EVENT_MOUSE_BUTTON_UP, s.a, s.b, s.c));
-          break;
-        case Step::Plug:
-        case Step::Unplug:
-        case Step::Replug:
-          if (d != 0) break;
-          if (s.kind == Step::Plug) joy = pads.plug();
-          if (s.kind == Step::Unplug) pads.unplug(joy);
-          if (s.kind == Step::Replug) pads.replug(joy);
-          ev.push_back(display_event(ALLEGRO_EVENT_JOYSTICK_CONFIGURATION));
-          break;
-        case Step::Axis:
-          if (d == 0) ev.push_back(joy_axis(joy, s.a, s.b, s.pos));
-          break;
-        case Step::Button:
-          if (d == 0) ev.push_back(joy_button(ALLEGRO_EVENT_JOYSTICK_BUTTON_DOWN, joy, s.a));
-          if (d == 4) ev.push_back(joy_button(ALLEGRO_EVENT_JOYSTICK_BUTTON_UP, joy, s.a));
-          break;
-        case Step::Close:
-          if (d == 0) ev.push_back(display_event(ALLEGRO_EVENT_DISPLAY_CLOSE));
-          break;
-        case Step::Out:
-          if (d == 0) ev.push_back(display_event(ALLEGRO_EVENT_DISPLAY_SWITCH_OUT));
-          break;
-        case Step::In:
-          if (d == 0) ev.push_back(display_event(ALLEGRO_EVENT_DISPLAY_SWITCH_IN));
-          break;
-        default:
-          break;
-      }
-    }
-  }
-
- private:
-  std::vector<std::pair<int, Step>> at;
-  int last = 0;
-  ALLEGRO_JOYSTICK* joy = nullptr;
-};
 
 // Running and jumping among the blocks that come, the
 // editor (a block added in the band, the player put elsewhere, a click

@@ -48,7 +48,7 @@ class Replay : public ::testing::Test {
   static void SetUpTestSuite() {
     dir = new TempDir;
     ReplaySession s;
-    const Outcome o = s.record(dir->path() + "/session.rec", kSessionTicks, varied_session, true);
+    const Outcome o = s.record(dir->path() + "/session.rec", kSessionTicks, varied_session(), true);
     recorded = new std::string(read_file(dir->path() + "/session.rec"));
     record_code = o.code;
     // To look at, or to compare across builds: the digests must not depend
@@ -103,7 +103,7 @@ TEST_F_WITH(testsupport::kWindowManager, Replay, ARecordedRunReplaysTickForTick)
 // draws, the joystick message's countdown. The same input with a frame every
 // tick and with none gives the same digests, line for line.
 TEST_F_WITH(testsupport::kWindowManager, Replay, FramesDrawnOrSkippedLeaveTheGameUnchanged) {
-  const Outcome o = session.record(dir->path() + "/undrawn.rec", kSessionTicks, varied_session, false);
+  const Outcome o = session.record(dir->path() + "/undrawn.rec", kSessionTicks, varied_session(), false);
   ASSERT_EQ(o.code, 0);
   const std::string undrawn = read_file(dir->path() + "/undrawn.rec");
   EXPECT_EQ(undrawn, *recorded);
@@ -193,7 +193,7 @@ TEST_F_WITH(testsupport::kWindowManager, Replay, ChangedRecordingsDivergeOrAreCu
 // 120 ticks take about two seconds, never much less.
 TEST_F_WITH(testsupport::kWindowManager, Replay, WithoutFastTheTimerSetsThePace) {
   const std::string path = dir->path() + "/short.rec";
-  ASSERT_EQ(session.record(path, 120, varied_session, false).code, 0);
+  ASSERT_EQ(session.record(path, 120, varied_session(), false).code, 0);
   EXPECT_NE(read_file(path).find("end 120 stopped"), std::string::npos);
   const auto start = std::chrono::steady_clock::now();
   const Outcome o = session.replay(path, "", 60, false);

@@ -18,6 +18,7 @@
 #include "support/allegro_env.h"
 #include "support/events.h"
 #include "support/fake_joysticks.h"
+#include "support/steps.h"
 
 namespace testsupport {
 
@@ -117,59 +118,27 @@ class ReplaySession {
 // used, pulled and plugged again, the editor adding a block and moving the
 // player, the main menu, a key rebound in the keyboard menu, full screen and
 // back, the window's close button asking whether to quit, and OK.
-inline void varied_session(int t, std::vector<ALLEGRO_EVENT>& ev, FakeJoysticks& pads) {
-  static ALLEGRO_JOYSTICK* pad = nullptr;
-  if (t == 1) pad = nullptr;
-  // Keys tapped as a hand taps them, down for four ticks: a button acts on
-  // a key still down at its tick.
-  static const struct {
-    int tick;
-    int key;
-  } taps[] = {{220, ALLEGRO_KEY_F1},  {240, ALLEGRO_KEY_F1},    {260, ALLEGRO_KEY_TAB},  {290, ALLEGRO_KEY_DOWN},
-              {320, ALLEGRO_KEY_ENTER}, {350, ALLEGRO_KEY_RIGHT}, {380, ALLEGRO_KEY_ENTER}, {400, ALLEGRO_KEY_Q},
-              {430, ALLEGRO_KEY_LEFT},  {460, ALLEGRO_KEY_ENTER}, {500, ALLEGRO_KEY_F4},   {530, ALLEGRO_KEY_F3},
-              {590, ALLEGRO_KEY_ENTER}};
-  for (const auto& tap : taps) {
-    if (t == tap.tick) ev.push_back(key_down(tap.key));
-    if (t == tap.tick + 4) ev.push_back(key_up(tap.key));
-  }
-  switch (t) {
-    case 20: ev.push_back(key_down(ALLEGRO_KEY_RIGHT)); break;
-    case 40: ev.push_back(key_down(ALLEGRO_KEY_S)); break;
-    case 44: ev.push_back(key_up(ALLEGRO_KEY_S)); break;
-    case 70: ev.push_back(key_down(ALLEGRO_KEY_UP)); break;
-    case 72: ev.push_back(key_up(ALLEGRO_KEY_UP)); break;
-    case 100: ev.push_back(key_up(ALLEGRO_KEY_RIGHT)); break;
-    case 120:
-      pad = pads.plug();
-      ev.push_back(display_event(ALLEGRO_EVENT_JOYSTICK_CONFIGURATION));
-      break;
-    case 130: ev.push_back(joy_axis(pad, 0, 0, 1.0f)); break;
-    case 150: ev.push_back(joy_axis(pad, 0, 0, 0.0f)); break;
-    case 160: ev.push_back(joy_button(ALLEGRO_EVENT_JOYSTICK_BUTTON_DOWN, pad, 0)); break;
-    case 163: ev.push_back(joy_button(ALLEGRO_EVENT_JOYSTICK_BUTTON_UP, pad, 0)); break;
-    case 170:
-      pads.unplug(pad);
-      ev.push_back(display_event(ALLEGRO_EVENT_JOYSTICK_CONFIGURATION));
-      break;
-    case 200:
-      pads.replug(pad);
-      ev.push_back(display_event(ALLEGRO_EVENT_JOYSTICK_CONFIGURATION));
-      break;
-    case 225: ev.push_back(mouse_axes(200, 150)); break;
-    case 226: ev.push_back(mouse_button(ALLEGRO_EVENT_MOUSE_BUTTON_DOWN, 1, 200, 150)); break;
-    case 228: ev.push_back(mouse_button(ALLEGRO_EVENT_MOUSE_BUTTON_UP, 1, 200, 150)); break;
-    case 230: ev.push_back(mouse_axes(100, 60)); break;
-    case 231: ev.push_back(mouse_button(ALLEGRO_EVENT_MOUSE_BUTTON_DOWN, 2, 100, 60)); break;
-    case 233: ev.push_back(mouse_button(ALLEGRO_EVENT_MOUSE_BUTTON_UP, 2, 100, 60)); break;
-    case 250: ev.push_back(display_event(ALLEGRO_EVENT_DISPLAY_SWITCH_OUT)); break;
-    case 252: ev.push_back(display_event(ALLEGRO_EVENT_DISPLAY_SWITCH_IN)); break;
-    // The taps above: the main menu, down to Keyboard, into the keyboard
-    // menu, over to the first field, capture Q for it, back to the main menu,
-    // full screen and back.
-    case 560: ev.push_back(display_event(ALLEGRO_EVENT_DISPLAY_CLOSE)); break;
-    default: break;
-  }
+inline Steps varied_session() {
+  return Steps({
+      down(20, ALLEGRO_KEY_RIGHT), tap(20, ALLEGRO_KEY_S),            // run; S is no binding
+      down(30, ALLEGRO_KEY_UP), up(2, ALLEGRO_KEY_UP),                // a hop
+      up(28, ALLEGRO_KEY_RIGHT),
+      pad(20, Step::Plug), axis(10, 0, 0, 1.0f), axis(20, 0, 0, 0.0f),  // tick 120: a pad, run with
+      button_down(10, 0), button_up(3, 0),                            // and jumped with
+      pad(7, Step::Unplug), pad(30, Step::Replug),                    // pulled and plugged again
+      tap(20, ALLEGRO_KEY_F1),                                        // tick 220: the editor
+      click(5, 1, 200, 150),                                          // a block
+      click(5, 2, 100, 60),                                           // the player put there
+      tap(10, ALLEGRO_KEY_F1),                                        // back to play
+      focus(10, false), focus(2, true),                               // the focus lost and back
+      tap(8, ALLEGRO_KEY_TAB),                                        // tick 260: the main menu
+      tap(30, ALLEGRO_KEY_DOWN), tap(30, ALLEGRO_KEY_ENTER),          // Keyboard
+      tap(30, ALLEGRO_KEY_RIGHT), tap(30, ALLEGRO_KEY_ENTER),         // the first field captures
+      tap(20, ALLEGRO_KEY_Q),                                         // Q for it
+      tap(30, ALLEGRO_KEY_LEFT), tap(30, ALLEGRO_KEY_ENTER),          // Back
+      tap(40, ALLEGRO_KEY_F4), tap(30, ALLEGRO_KEY_F3),               // tick 500: full screen and back
+      close_window(30), tap(30, ALLEGRO_KEY_ENTER),                   // tick 560: the close button; OK
+  });
 }
 
 }  // namespace testsupport
