@@ -83,7 +83,9 @@ where=$(cd / && /usr/games/wipgame --print-datadir)
 echo "installed game's data folder: $where"
 [ "$where" = /usr/share/games/wipgame ] || { echo "package.sh: expected /usr/share/games/wipgame" >&2; exit 1; }
 run=$(mktemp -d)
-"$root/tests/app/play_on_private_display.sh" /usr/games/wipgame / "$run" "$root/tests/app/open_main_menu.sh"
+# The main menu opened with Tab, and shots of it for a few seconds.
+printf '%s\n' key Tab shots menu 12 0.3 >"$run/steps_to_run"
+"$root/tests/app/play_on_private_display.sh" /usr/games/wipgame / "$run" "$root/tests/app/steps.sh"
 cp "$run/menu_11.png" "$out/installed-menu.png"
 echo "standard output: $(cat "$run/stdout")"
 echo "standard error: $(cat "$run/stderr")"

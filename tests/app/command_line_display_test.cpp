@@ -15,7 +15,9 @@ namespace {
 
 using gametest::Finished;
 using gametest::GameRun;
+using gametest::kOpenMainMenu;
 using gametest::play;
+using gametest::play_steps;
 using gametest::run_without_display;
 
 const std::string kSource = WIPGAME_SOURCE_DIR;
@@ -82,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CommandLine, StartedFromAnotherFolderTheGameShowsItsOwnMenuArt) {
   testsupport::TempDir work, out;
   work.write_file("data/gfx/menu/other.bmp", "not the game's");
-  GameRun run = play(work.path(), out.path(), "open_main_menu.sh");
+  GameRun run = play_steps(work.path(), out.path(), kOpenMainMenu);
   EXPECT_EQ(run.title, "Tarnwick's WIP Game Title\n");
   EXPECT_EQ(run.out, "") << "nothing failed to load";
   EXPECT_EQ(run.err, "");
@@ -114,7 +116,7 @@ TEST(CommandLine, DatadirOptionTakesTheArtFromThere) {
   ASSERT_TRUE(al_save_bitmap(negative_file.c_str(), tile.get()));
   al_restore_state(&state);
 
-  GameRun run = play(kSource, out.path(), "open_main_menu.sh", {"--datadir", game.path()});
+  GameRun run = play_steps(kSource, out.path(), kOpenMainMenu, {"--datadir", game.path()});
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.rc, "0\n");

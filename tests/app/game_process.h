@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <exception>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -64,6 +65,22 @@ inline GameRun play(const std::string& workdir, const std::string& outdir, const
   return GameRun{read_file(outdir + "/stdout"), read_file(outdir + "/stderr"), read_file(outdir + "/title"),
                  read_file(outdir + "/size"), read_file(outdir + "/rc")};
 }
+
+// Plays the game as play does, driven by tests/app/steps.sh through the steps
+// given (each word or number of a step an element of its own).
+inline GameRun play_steps(const std::string& workdir, const std::string& outdir,
+                          const std::vector<std::string>& steps, const std::vector<std::string>& args = {},
+                          const std::string& game = WIPGAME_BINARY) {
+  std::ofstream list(outdir + "/steps_to_run", std::ios::trunc);
+  for (const std::string& s : steps) list << s << "\n";
+  list.close();
+  return play(workdir, outdir, "steps.sh", args, game);
+}
+
+// Opens the main menu with Tab, as a player would, and takes shots of the
+// window one after the other for a few seconds (menu_N.png): a busy machine
+// draws late.
+const std::vector<std::string> kOpenMainMenu = {"key", "Tab", "shots", "menu", "12", "0.3"};
 
 inline GameRun play(const std::string& workdir, const std::vector<std::string>& args = {}) {
   testsupport::TempDir outdir;

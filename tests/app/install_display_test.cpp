@@ -136,7 +136,7 @@ TEST_F(Installed, GameStartedFromTheRootFolderUsesTheInstalledData) {
 
 TEST_F(Installed, GameStartedFromTheRootFolderShowsTheRealMenuArt) {
   testsupport::TempDir out;
-  gametest::GameRun run = gametest::play("/", out.path(), "open_main_menu.sh", {}, game());
+  gametest::GameRun run = gametest::play_steps("/", out.path(), gametest::kOpenMainMenu, {}, game());
   EXPECT_EQ(run.title, "Tarnwick's WIP Game Title\n");
   EXPECT_EQ(run.out, "") << "nothing failed to load";
   EXPECT_EQ(run.err, "");

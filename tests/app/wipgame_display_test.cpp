@@ -21,6 +21,7 @@ using testsupport::Bitmap;
 using gametest::GameRun;
 using testsupport::load_picture_file;
 using gametest::play;
+using gametest::play_steps;
 using testsupport::read_file;
 using testsupport::shell_quoted;
 
@@ -68,9 +69,11 @@ struct KeepShotsOnFailure {
 TEST(Wipgame, FullscreenOptionStartsInAFullScreenWindowAtScaleThree) {
   testsupport::TempDir out;
   KeepShotsOnFailure keep{out.path()};
-  GameRun run = play(WIPGAME_SOURCE_DIR, out.path(), "watch_window.sh", {"--fullscreen"});
+  // Shots one after the other (a busy machine draws late), then the window's
+  // size, which must still be the screen's.
+  GameRun run = play_steps(WIPGAME_SOURCE_DIR, out.path(), {"shots", "window", "16", "0.5", "size", "1920", "1080"},
+                           {"--fullscreen"});
   EXPECT_EQ(run.size, "1920x1080\n") << "as the window appeared";
-  EXPECT_EQ(read_file(out.path() + "/window_size"), "1920x1080\n");
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.rc, "0\n");

@@ -1,6 +1,6 @@
 #pragma once
 // The real game binary driven with real X key events on a virtual display of
-// its own (tests/menus/steps.sh), and the screenshots it leaves.
+// its own (tests/app/steps.sh), and the screenshots it leaves.
 #include <allegro5/allegro.h>
 #include <gtest/gtest.h>
 
@@ -79,44 +79,44 @@ constexpr Rgba kValueBox{0, 0, 0, 100};
 // waits for a pixel that shows the screen's own colour only once the screen
 // is drawn in full (a wipe mixes every row with the old picture to its last
 // step), at the scale the window shows the picture at.
-class Steps {
+class WindowSteps {
  public:
-  Steps& key(const std::string& name) { return add({"key", name}); }
-  Steps& wait(const std::string& seconds) { return add({"wait", seconds}); }
-  Steps& size(int w, int h) { return add({"size", std::to_string(w), std::to_string(h)}); }
-  Steps& shot(const std::string& name) { return add({"shot", name}); }
-  Steps& close() { return add({"close"}); }
+  WindowSteps& key(const std::string& name) { return add({"key", name}); }
+  WindowSteps& wait(const std::string& seconds) { return add({"wait", seconds}); }
+  WindowSteps& size(int w, int h) { return add({"size", std::to_string(w), std::to_string(h)}); }
+  WindowSteps& shot(const std::string& name) { return add({"shot", name}); }
+  WindowSteps& close() { return add({"close"}); }
   // The logical pixel (x, y) within tol of c.
-  Steps& until(const std::string& what, int scale, int x, int y, const Rgba& c, int tol) {
+  WindowSteps& until(const std::string& what, int scale, int x, int y, const Rgba& c, int tol) {
     return add({"until", what, std::to_string(scale * x + (scale - 1) / 2), std::to_string(scale * y + (scale - 1) / 2),
                 std::to_string(c.r), std::to_string(c.g), std::to_string(c.b), std::to_string(tol)});
   }
 
   // Play, at its bottom right (below the band, where nothing else is drawn):
   // the wipe into play mixes that row last.
-  Steps& until_play(int scale = 1) { return until("play", scale, 600, 350, kCyan, 2); }
+  WindowSteps& until_play(int scale = 1) { return until("play", scale, 600, 350, kCyan, 2); }
   // The quit question's body, over play.
-  Steps& until_quit_question(int scale = 1) {
+  WindowSteps& until_quit_question(int scale = 1) {
     return until("the quit question", scale, 216, 131, over(kDialogBody, kWhite), 4);
   }
   // The bottom right corner of the main menu's Keyboard button, away from its
   // label and from the glow around Continue Game.
-  Steps& until_main_menu(const Background& bg, int scale = 1) {
+  WindowSteps& until_main_menu(const Background& bg, int scale = 1) {
     return until("the main menu", scale, 276, 171, over(kButtonFace, bg.at(276, 171)), 4);
   }
   // The bottom of a name box, below its text, in the keyboard menu.
-  Steps& until_keyboard_menu(const Background& bg, int scale = 1) {
+  WindowSteps& until_keyboard_menu(const Background& bg, int scale = 1) {
     return until("the keyboard menu", scale, 300, 230, over(kNameBox, bg.at(300, 230)), 4);
   }
   // The help dialog's body, centred on the screen (from 111, 61 to 569, 299
   // with the default keys): below the left end of its last line, left of its
   // OK button and the glow around it.
-  Steps& until_help(int scale = 1) { return until("the help dialog", scale, 123, 239, over(kDialogBody, kWhite), 4); }
+  WindowSteps& until_help(int scale = 1) { return until("the help dialog", scale, 123, 239, over(kDialogBody, kWhite), 4); }
 
   const std::vector<std::string>& list() const { return steps; }
 
  private:
-  Steps& add(std::initializer_list<std::string> step) {
+  WindowSteps& add(std::initializer_list<std::string> step) {
     steps.insert(steps.end(), step);
     return *this;
   }
@@ -124,19 +124,18 @@ class Steps {
 };
 
 inline void drive(Drive& d, const std::vector<std::string>& steps) {
-  std::vector<std::string> all = Steps().until_play().list();
+  std::vector<std::string> all = WindowSteps().until_play().list();
   all.insert(all.end(), steps.begin(), steps.end());
-  std::string list;
-  for (const std::string& s : all) list += s + "\n";
-  d.out.write_file("steps_to_run", list);
-  const gametest::GameRun run =
-      gametest::play(WIPGAME_SOURCE_DIR, d.out.path(), std::string(WIPGAME_SOURCE_DIR) + "/tests/menus/steps.sh");
+  // The steps quit the game: one still running after them fails the drive,
+  // rather than be closed by the launcher.
+  all.push_back("ends");
+  const gametest::GameRun run = gametest::play_steps(WIPGAME_SOURCE_DIR, d.out.path(), all);
   d.stdout_text = run.out;
   d.stderr_text = run.err;
   d.rc = run.rc;
   d.steps = read_file(d.out.path() + "/steps");
   EXPECT_EQ(d.steps.find("FAILED"), std::string::npos) << d.steps;
 }
-inline void drive(Drive& d, const Steps& steps) { drive(d, steps.list()); }
+inline void drive(Drive& d, const WindowSteps& steps) { drive(d, steps.list()); }
 
 }  // namespace testsupport

@@ -35,7 +35,7 @@ using testsupport::kDialogBody;
 using testsupport::kNameBox;
 using testsupport::kValueBox;
 using testsupport::Background;
-using testsupport::Steps;
+using testsupport::WindowSteps;
 
 struct Mode {
   const char* name;
@@ -45,7 +45,7 @@ void PrintTo(const Mode& m, std::ostream* os) { *os << m.name; }
 
 // The same screens in both modes, each left the way a player leaves it, each
 // shot once it shows.
-void add_screens(Steps& s, const Background& bg, int scale) {
+void add_screens(WindowSteps& s, const Background& bg, int scale) {
   s.key("Escape").until_quit_question(scale).shot("quit");
   // Tab after the question has gone (a key is read on the tick it lands).
   s.key("Escape").wait("1").key("Tab").until_main_menu(bg, scale).shot("menu");
@@ -151,7 +151,7 @@ TEST_P(WipgameColours, TranslucentAreasShowTheColoursTheirDrawingMakes) {
   const int scale = mode.full ? 3 : 1;
   Background bg;
   ASSERT_TRUE(bg.loaded());
-  Steps steps;
+  WindowSteps steps;
   if (mode.full) {
     steps.key("F4").size(1920, 1080).until_play(3).shot("play");
   } else {

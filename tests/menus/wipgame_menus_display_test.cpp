@@ -81,7 +81,7 @@ TEST(WipgameMenus, TabMenusKeyboardScreenAndBackShowTheRightPictures) {
 // that a game that quit without asking fails there.
 struct WayOut {
   const char* name;
-  void (*steps)(testsupport::Steps& s, const testsupport::Background& bg);
+  void (*steps)(testsupport::WindowSteps& s, const testsupport::Background& bg);
 };
 // Test listings show the name, not the bytes.
 void PrintTo(const WayOut& way, std::ostream* os) { *os << way.name; }
@@ -91,7 +91,7 @@ class WipgameWayOut : public ::testing::TestWithParam<WayOut> {};
 TEST_P(WipgameWayOut, EndsWithExitCodeZero) {
   testsupport::Background bg;
   ASSERT_TRUE(bg.loaded());
-  testsupport::Steps steps;
+  testsupport::WindowSteps steps;
   GetParam().steps(steps, bg);
   Drive d;
   drive(d, steps);
@@ -102,19 +102,19 @@ TEST_P(WipgameWayOut, EndsWithExitCodeZero) {
 INSTANTIATE_TEST_SUITE_P(
     Wipgame, WipgameWayOut,
     ::testing::Values(WayOut{"EscapeInTheMainMenu",
-                             [](testsupport::Steps& s, const testsupport::Background& bg) {
+                             [](testsupport::WindowSteps& s, const testsupport::Background& bg) {
                                s.key("Tab").until_main_menu(bg).key("Escape");
                              }},
                       WayOut{"OkInQuitGame",
-                             [](testsupport::Steps& s, const testsupport::Background&) {
+                             [](testsupport::WindowSteps& s, const testsupport::Background&) {
                                s.key("Escape").until_quit_question().key("Return");
                              }},
                       WayOut{"OkInQuitWithoutSaving",
-                             [](testsupport::Steps& s, const testsupport::Background&) {
+                             [](testsupport::WindowSteps& s, const testsupport::Background&) {
                                s.close().until_quit_question().key("Return");
                              }},
                       WayOut{"ClosingTheWindowInAMenu",
-                             [](testsupport::Steps& s, const testsupport::Background& bg) {
+                             [](testsupport::WindowSteps& s, const testsupport::Background& bg) {
                                s.key("Tab").until_main_menu(bg).close();
                              }}),
     [](const ::testing::TestParamInfo<WayOut>& info) { return std::string(info.param.name); });

@@ -14,6 +14,14 @@ using testsupport::TempDir;
 
 namespace {
 
+// Plays a little with real X input, as a player would: runs right and jumps,
+// clicks a block into the editor, opens the main menu and starts a new game.
+// The launcher then closes the window and answers the question.
+const std::vector<std::string> kRealInput = {
+    "wait", "0.5", "down", "Right", "wait", "0.4", "key", "Up", "wait", "0.6", "up", "Right",
+    "key", "F1", "click", "300", "120", "wait", "0.3", "key", "F1",
+    "key", "Tab", "wait", "0.6", "key", "Return", "wait", "0.8"};
+
 using gametest::Ended;
 
 // `wipgame ARGS` on a display of its own, left to end by itself.
@@ -42,7 +50,7 @@ class Setting {
 TEST(RealBinary, ARunRecordedFromRealInputReplaysAndDivergesWithoutSomeOfIt) {
   TempDir work, out;
   const std::string rec = work.path() + "/run.rec";
-  const gametest::GameRun run = gametest::play(work.path(), out.path(), "../replay/real_input.sh", {"--record", rec});
+  const gametest::GameRun run = gametest::play_steps(work.path(), out.path(), kRealInput, {"--record", rec});
   ASSERT_EQ(run.rc, "0\n") << run.err;
   const std::string text = read_file(rec);
   ASSERT_NE(text.find("\nend "), std::string::npos) << text;
@@ -142,7 +150,7 @@ TEST(RealBinary, ARecordingThatCannotBeWrittenIsToldAndThePlayGoesOn) {
     gametest::GameRun run;
     {
       Setting limit("GAME_FILE_LIMIT", c.file_limit);
-      run = gametest::play(work.path(), out.path(), "../replay/real_input.sh", {"--record", c.file});
+      run = gametest::play_steps(work.path(), out.path(), kRealInput, {"--record", c.file});
     }
     EXPECT_EQ(run.title, "Tarnwick's WIP Game Title\n") << c.what << ": the game played";
     EXPECT_EQ(read_file(out.path() + "/actions_rc"), "0\n") << c.what;

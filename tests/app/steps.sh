@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
-# Drives the game's window with real X key events as a player would, and
-# records what the window showed: the actions that tests/app/play_on_private_display.sh
+# Drives the game's window with real X input as a player would, and records
+# what the window showed: the actions that tests/app/play_on_private_display.sh
 # runs on a game it started on a virtual display of its own.
 # Usage: steps.sh WINDOW OUTDIR, on the game's display; the steps, one word a
 # line, in OUTDIR/steps_to_run.
 # Steps:
 #   key NAME    holds the key for a tenth of a second, long enough to span a
 #               tick, since a push button activates only on a key that is down
-#               (the game's window must have the focus)
+#               (the game's window must have the focus, as for every key)
+#   down NAME   presses the key and leaves it down
+#   up NAME     lets the key go
+#   click X Y   moves the pointer to the window's pixel (X, Y) and clicks the
+#               left button
 #   wait SECS   lets the game run
 #   until WHAT X Y R G B TOL
 #               waits (up to 60 seconds) until the window's pixel (X, Y) is
@@ -16,13 +20,17 @@
 #   size W H    waits (up to 30 seconds) until the window is W by H: the
 #               window manager's full-screen switch takes its own time
 #   shot NAME   saves the window as OUTDIR/NAME.png
+#   shots NAME N SECS
+#               saves the window N times, SECS apart, as OUTDIR/NAME_0.png,
+#               NAME_1.png, ...: what a busy machine draws late shows in one
 #   close       asks the window manager to close the window
+#   ends        waits (up to 30 seconds) for the game to end by itself, as
+#               steps that quit it make it do
 # Each step's outcome is a line of OUTDIR/steps. The first step that fails
-# (a pixel that never showed, a shot not taken, an unknown step) ends the
-# drive: the failure is also said on standard error, and the script exits
-# with 1. After the last step the game must end by itself within 30 s (the
-# steps quit it): one still running fails too, rather than be closed by the
-# launcher.
+# (a pixel that never showed, a shot not taken, a game still running, an
+# unknown step) ends the drive: the failure is also said on standard error,
+# and the script exits with 1. A game still running after the last step is
+# closed by the launcher.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 source "$root/scripts/lib.sh"
@@ -73,6 +81,19 @@ await_pixel() {
 # The keys go to the focused window; each key step checks that it is this one.
 timeout 5 xdotool windowactivate --sync "$win" 2>/dev/null || true
 
+# The keys go to the focused window: it must be the game's. False, and the
+# step STEP failed, when it cannot be made so.
+focused() {
+  local active
+  if [ "$(xdotool getactivewindow 2>/dev/null || true)" != "$win" ]; then
+    timeout 5 xdotool windowactivate --sync "$win" 2>/dev/null || true
+  fi
+  active=$(xdotool getactivewindow 2>/dev/null || true)
+  [ "$active" = "$win" ] && return 0
+  fail "$1: the focus is on window ${active:-none}, not on the game's $win"
+  return 1
+}
+
 # need N STEP...: the step has its N arguments.
 need() {
   local n=$1
@@ -86,13 +107,8 @@ while [ -z "$failed" ] && [ $# -gt 0 ]; do
   case $1 in
     key)
       need 1 "$@" || break
-      # The keys go to the focused window: it must be the game's.
-      if [ "$(xdotool getactivewindow 2>/dev/null || true)" != "$win" ]; then
-        timeout 5 xdotool windowactivate --sync "$win" 2>/dev/null || true
-      fi
-      active=$(xdotool getactivewindow 2>/dev/null || true)
-      if [ "$active" != "$win" ]; then
-        fail "key $2: the focus is on window ${active:-none}, not on the game's $win"
+      if ! focused "key $2"; then
+        :
       # Down and up from one process: a second process started on a busy
       # machine can come late enough for the game to read a long hold, which
       # answers a question (a held key activates the focused button after 22
@@ -103,6 +119,24 @@ while [ -z "$failed" ] && [ $# -gt 0 ]; do
         fail "key $2: xdotool failed"
       fi
       shift 2 ;;
+    down | up)
+      need 1 "$@" || break
+      if ! focused "$1 $2"; then
+        :
+      elif xdotool "key$1" "$2"; then
+        ok "$1 $2"
+      else
+        fail "$1 $2: xdotool failed"
+      fi
+      shift 2 ;;
+    click)
+      need 2 "$@" || break
+      if xdotool mousemove --window "$win" "$2" "$3" click 1; then
+        ok "click $2 $3"
+      else
+        fail "click $2 $3: xdotool failed"
+      fi
+      shift 3 ;;
     wait)
       need 1 "$@" || break
       sleep "$2"
@@ -136,6 +170,24 @@ while [ -z "$failed" ] && [ $# -gt 0 ]; do
         fail "shot $2: no picture of the window taken"
       fi
       shift 2 ;;
+    shots)
+      need 3 "$@" || break
+      for ((i = 0; i < $3; i++)); do
+        ((i > 0)) && sleep "$4"
+        if ! timeout 20 import -silent -window "$win" "$out/$2_$i.png" || [ ! -s "$out/$2_$i.png" ]; then
+          fail "shots $2: no picture of the window taken for $2_$i"
+          break
+        fi
+      done
+      [ -z "$failed" ] && ok "shots $2 $3 $4"
+      shift 4 ;;
+    ends)
+      for _ in $(seq 300); do
+        window_open || break
+        sleep 0.1
+      done
+      if window_open; then fail "ends: the game was still running 30 s later"; else ok "ends"; fi
+      shift ;;
     close)
       if wmctrl -i -c "$win"; then ok "close"; else fail "close: wmctrl could not close the window"; fi
       shift ;;
@@ -145,11 +197,4 @@ while [ -z "$failed" ] && [ $# -gt 0 ]; do
   esac
 done
 
-if [ -z "$failed" ]; then
-  for _ in $(seq 300); do
-    window_open || break
-    sleep 0.1
-  done
-  window_open && fail "the game was still running 30 s after the last step"
-fi
 [ -z "$failed" ]
