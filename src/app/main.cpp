@@ -78,12 +78,23 @@ bool init(Assets& assets, bool fullscreen, int samples, int adapter) {
   return true;
 }
 
-bool setup(Assets& assets, const std::string& datadir) {
-  if (PHYSFS_init(nullptr)) {
-    al_set_physfs_file_interface();
-  } else {
+bool start_file_system() {
+  if (!PHYSFS_init(nullptr)) {
     say("failed initializing");
+    return false;
   }
+  al_set_physfs_file_interface();
+  return true;
+}
+
+void start_sound_and_blending() {
+  al_reserve_samples(16);
+  al_init_acodec_addon();
+  al_set_blender(ALLEGRO_ADD, ALLEGRO_ALPHA, ALLEGRO_INVERSE_ALPHA);
+}
+
+bool setup(Assets& assets, const std::string& datadir) {
+  start_file_system();
   if (PHYSFS_isInit() && !datadir.empty()) {
     // Appended in this order, so resources are looked up in data first, then
     // in lvl. (PHYSFS_mount at the root is what the deprecated
@@ -98,9 +109,7 @@ bool setup(Assets& assets, const std::string& datadir) {
   al_register_event_source(assets.queue, al_get_keyboard_event_source());
   al_register_event_source(assets.queue, al_get_joystick_event_source());
 
-  al_reserve_samples(16);
-  al_init_acodec_addon();
-  al_set_blender(ALLEGRO_ADD, ALLEGRO_ALPHA, ALLEGRO_INVERSE_ALPHA);
+  start_sound_and_blending();
 
   al_clear_to_color(al_map_rgb(0, 0, 0));
   al_flip_display();

@@ -32,6 +32,12 @@ bool init(Assets& assets, bool fullscreen = false, int samples = kDefaultSamples
 // mounts nothing, for callers that mount folders of their own), event
 // sources, audio channels, blender, first frame, timer start.
 bool setup(Assets& assets, const std::string& datadir = ".");
+// The two parts of setup that do not depend on the run: the file system the
+// game reads through (false, after one line on stderr, if it cannot start),
+// and the sound channels, the sound file formats and the blender. The tests
+// take them without the rest, which starts the timer and feeds a queue.
+bool start_file_system();
+void start_sound_and_blending();
 // Runs the one Application on live events until it is done.
 bool run(Assets& assets);
 

@@ -1,12 +1,5 @@
 #include "support/allegro_env.h"
 
-#include <allegro5/allegro_acodec.h>
-#include <allegro5/allegro_audio.h>
-#include <allegro5/allegro_font.h>
-#include <allegro5/allegro_image.h>
-#include <allegro5/allegro_physfs.h>
-#include <allegro5/allegro_primitives.h>
-#include <allegro5/allegro_ttf.h>
 #include <dirent.h>
 #include <dlfcn.h>
 #include <link.h>
@@ -22,14 +15,14 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "media/audio_shutdown.h"
+#include "app/main.h"
 #include "support/pictures.h"
 
 namespace testsupport {
 
 namespace fs = std::filesystem;
 
-static ALLEGRO_DISPLAY* display = nullptr;
+static Assets assets{nullptr, nullptr, nullptr, nullptr};
 
 static void require(bool ok, const char* what) {
   if (!ok) {
@@ -53,42 +46,30 @@ static void hold_gl_driver() {
       nullptr);
 }
 
+// Started the way the game starts, through its own init, file system and
+// sound, but not the rest of its setup: no data mounted (tests mount the
+// folders they need), and no timer started or queue fed (tests hand the
+// Application their own ticks; a timer once started keeps a thread of the
+// library's in every test process to its end). Audio needs ALSA_CONFIG_PATH
+// pointing at the null-device configuration when there is no sound card; CTest
+// and the scripts set it.
 void start_allegro() {
-  require(al_init(), "al_init");
-  require(al_install_keyboard(), "al_install_keyboard");
-  require(al_install_joystick(), "al_install_joystick");
-  require(al_install_mouse(), "al_install_mouse");
-  // Needs ALSA_CONFIG_PATH pointing at the null-device configuration when
-  // there is no sound card; the scripts set it.
-  require(al_install_audio(), "al_install_audio");
-  // Without a fixed adapter Allegro asks X for the active window to pick one.
-  // Parallel tests share one X server: when that window belongs to a test
-  // that is just closing it, X answers BadWindow, Xlib's default handler
-  // exits, and the exit hangs in Allegro's shutdown until the test times out.
-  al_set_new_display_adapter(0);
-  display = al_create_display(640, 360);
-  require(display != nullptr, "al_create_display (is DISPLAY set?)");
+  // No multisampling: the tests read the back buffer's pixels as drawn.
+  const int samples = 0;
+  // Adapter 0: without a fixed adapter Allegro asks X for the active window
+  // to pick one. Parallel tests share one X server: when that window belongs
+  // to a test that is just closing it, X answers BadWindow, Xlib's default
+  // handler exits, and the exit hangs in Allegro's shutdown until the test
+  // times out.
+  require(init(assets, false, samples, 0), "the game's init (is DISPLAY set?)");
   hold_gl_driver();
-  al_init_font_addon();
-  require(al_init_image_addon(), "al_init_image_addon");
-  require(al_init_primitives_addon(), "al_init_primitives_addon");
-  require(al_init_ttf_addon(), "al_init_ttf_addon");
-  al_init_acodec_addon();
-  al_reserve_samples(16);
-  require(PHYSFS_init(nullptr) != 0, "PHYSFS_init");
-  al_set_physfs_file_interface();
-  al_set_blender(ALLEGRO_ADD, ALLEGRO_ALPHA, ALLEGRO_INVERSE_ALPHA);
-  al_set_target_backbuffer(display);
+  require(start_file_system(), "the game's file system");
+  start_sound_and_blending();
 }
 
-void stop_allegro() {
-  PHYSFS_deinit();
-  if (display) al_destroy_display(display);
-  display = nullptr;
-  uninstall_audio();
-}
+void stop_allegro() { deinit(assets); }
 
-ALLEGRO_DISPLAY* test_display() { return display; }
+ALLEGRO_DISPLAY* test_display() { return assets.display; }
 
 TempDir::TempDir() {
   std::string templ = (fs::temp_directory_path() / "wipgame-test-XXXXXX").string();
