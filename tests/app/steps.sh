@@ -107,26 +107,18 @@ while [ -z "$failed" ] && [ $# -gt 0 ]; do
   case $1 in
     key)
       need 1 "$@" || break
-      if ! focused "key $2"; then
-        :
       # Down and up from one process: a second process started on a busy
       # machine can come late enough for the game to read a long hold, which
       # answers a question (a held key activates the focused button after 22
       # ticks).
-      elif xdotool keydown "$2" sleep 0.1 keyup "$2"; then
-        ok "key $2"
-      else
-        fail "key $2: xdotool failed"
+      if focused "key $2"; then
+        if xdotool keydown "$2" sleep 0.1 keyup "$2"; then ok "key $2"; else fail "key $2: xdotool failed"; fi
       fi
       shift 2 ;;
     down | up)
       need 1 "$@" || break
-      if ! focused "$1 $2"; then
-        :
-      elif xdotool "key$1" "$2"; then
-        ok "$1 $2"
-      else
-        fail "$1 $2: xdotool failed"
+      if focused "$1 $2"; then
+        if xdotool "key$1" "$2"; then ok "$1 $2"; else fail "$1 $2: xdotool failed"; fi
       fi
       shift 2 ;;
     click)
