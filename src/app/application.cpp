@@ -258,6 +258,9 @@ void Application::function_keys() {
 
 void Application::draw() {
   if (done) return;
+  // The wipe's step reads the picture as the ticks left it: composed before
+  // the picture is drawn again.
+  transition.compose();
   ALLEGRO_BITMAP* target = al_get_target_bitmap();
   int op, src, dst, alpha_op, alpha_src, alpha_dst;
   al_get_separate_blender(&op, &src, &dst, &alpha_op, &alpha_src, &alpha_dst);
@@ -324,6 +327,8 @@ void Application::resize(int w, int h) {
   screen_w = w;
   screen_h = h;
   al_resize_display(display, w, h);
+  // A wipe's step not composed yet reads the picture that goes now.
+  transition.compose();
   if (buffer) al_destroy_bitmap(buffer);
   create_buffer();
   kept.forget();

@@ -35,7 +35,7 @@ void draw_wipe_strips(ALLEGRO_BITMAP* src, int alpha, int width, int height) {
 
 Transition::Transition(int w, int h)
     : width(w), height(h), type(TRANS_WIPE), step(0), duration(0), alpha(0), active(false),
-      full_compose(false), composed(false), old(nullptr), out(nullptr) {}
+      full_compose(false), composed(false), pending_step(false), old(nullptr), out(nullptr), pending(nullptr) {}
 
 Transition::~Transition() { cleanup(); }
 
@@ -71,17 +71,30 @@ void Transition::transfer(ALLEGRO_BITMAP* src) {
   alpha = step * 255 / duration;
   if (alpha < 0) alpha = 0;
   if (alpha > 255) alpha = 255;
+  // Composed when the picture is wanted: ticks that no frame shows (a fast
+  // replay, a frame dropped) draw nothing. Until then src must keep what it
+  // holds now; a later composition of the same src and this opacity gives
+  // the pixels composing now would have given.
+  pending = src;
+  pending_step = true;
+}
 
+void Transition::compose() {
+  if (!active || !pending_step) return;
+  pending_step = false;
+  ALLEGRO_BITMAP* src = pending;
+  pending = nullptr;
   ALLEGRO_BITMAP* target = al_get_target_bitmap();
   al_set_target_bitmap(out);
   // Hundreds of one-row draws: held, they go to the GPU as one batch per
   // source picture instead of one flush each, with the same pixels.
   al_hold_bitmap_drawing(true);
   // The opacity only grows from step to step, so the rows the wipe has not
-  // reached were old's in the last step too: only the first step (or a full
-  // composition) lays all of old down. Every reached row starts from old
-  // again, as it changes with every step; both pictures are opaque, so a
-  // copied strip replaces what was there.
+  // reached were old's in the last composed step too: only the first
+  // composition (or a full one) lays all of old down. Every reached row
+  // starts from old again, as it changes with every step; both pictures are
+  // opaque, so a copied strip replaces what was there. Steps skipped between
+  // two compositions change nothing in this.
   const int reached = wipe_rows_reached(alpha, height);
   if (full_compose || !composed) {
     al_draw_bitmap(old, 0, 0, 0);
@@ -101,13 +114,18 @@ void Transition::transfer(ALLEGRO_BITMAP* src) {
 
 bool Transition::isTransfering() const { return active; }
 
-ALLEGRO_BITMAP* Transition::get() const { return out; }
+ALLEGRO_BITMAP* Transition::get() {
+  compose();
+  return out;
+}
 
 void Transition::cleanup() {
   if (old) al_destroy_bitmap(old);
   if (out) al_destroy_bitmap(out);
   old = nullptr;
   out = nullptr;
+  pending = nullptr;
+  pending_step = false;
   step = 0;
   duration = 0;
   active = false;

@@ -28,12 +28,17 @@ class Transition {
   // Starts from a copy of src, lasting duration ticks; a running transition is
   // replaced. A duration of 0 or less stops a running transition instead.
   void setup(ALLEGRO_BITMAP* src, int duration, TRANS_TYPE type);
-  // One tick: composes the next picture from the old one and src, which is
-  // read anew each time. The last tick ends the transition without composing.
+  // One tick: the next step, whose picture is the old one with src wiped in
+  // over it, src read anew each step. The picture is composed only when it
+  // is wanted (compose, get): until then src must not change, nor go. The
+  // last tick ends the transition without composing.
   void transfer(ALLEGRO_BITMAP* src);
+  // Composes the last step's picture now, if it was not yet.
+  void compose();
   bool isTransfering() const;
-  // The composed picture while running, null otherwise.
-  ALLEGRO_BITMAP* get() const;
+  // The picture of the last step while running (composed now if it was not
+  // yet), null otherwise.
+  ALLEGRO_BITMAP* get();
   // Stops at once and releases both pictures.
   void cleanup();
   // Whether it runs, and how far it has got.
@@ -52,8 +57,11 @@ class Transition {
   int alpha;
   bool active;
   bool full_compose;
-  // out holds the last step's picture (false before the first step).
+  // out holds a composed step's picture (false before the first one).
   bool composed;
+  // A step taken but not composed yet, and the src it reads.
+  bool pending_step;
   ALLEGRO_BITMAP* old;
   ALLEGRO_BITMAP* out;
+  ALLEGRO_BITMAP* pending;
 };

@@ -161,6 +161,41 @@ TEST(Transition, KeptRowsGiveTheSamePixelsAsComposingEveryStepWhole) {
   }
 }
 
+// A step is composed only when its picture is wanted: steps that no frame
+// showed, skipped in any pattern, leave the same pixels as composing every
+// step, with the new picture changing from step to step.
+TEST(Transition, StepsComposedOnlyWhenWantedGiveTheSamePixelsAsEveryStepComposed) {
+  Bitmaps bmps;
+  ALLEGRO_BITMAP* old = bmps.keep(pattern(1));
+  ALLEGRO_BITMAP* news[] = {bmps.keep(pattern(90)), bmps.keep(pattern(97)), bmps.keep(pattern(130))};
+  struct Case {
+    const char* name;
+    int every;      // the picture wanted every this many steps
+    bool whole;     // every composition draws the whole picture
+  } cases[] = {{"every second step", 2, false}, {"every fifth step", 5, false}, {"every third, whole", 3, true}};
+  for (const Case& c : cases) {
+    Transition lazy(kW, kH), eager(kW, kH);
+    lazy.set_full_compose(c.whole);
+    lazy.setup(old, 16, TRANS_WIPE);
+    eager.setup(old, 16, TRANS_WIPE);
+    for (int step = 1; step < 16; step++) {
+      ALLEGRO_BITMAP* src = news[step % 3];
+      lazy.transfer(src);
+      eager.transfer(src);
+      eager.compose();
+      if (step % c.every != 0) continue;
+      const int differing =
+          testsupport::compare_pictures(testsupport::all_pixels(lazy.get()), testsupport::all_pixels(eager.get())).pixels;
+      EXPECT_EQ(differing, 0) << c.name << ", step " << step;
+      if (differing) {
+        testsupport::save_picture(lazy.get(), "transition_lazy");
+        testsupport::save_picture(eager.get(), "transition_eager");
+        return;
+      }
+    }
+  }
+}
+
 TEST(Transition, PicturesExistExactlyWhileItRuns) {
   Bitmaps bmps;
   ALLEGRO_BITMAP* src = bmps.keep(solid(128));
