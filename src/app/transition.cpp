@@ -40,13 +40,21 @@ Transition::Transition(int w, int h)
 Transition::~Transition() { cleanup(); }
 
 void Transition::setup(ALLEGRO_BITMAP* src, int duration, TRANS_TYPE type) {
-  if (active) cleanup();
+  // A restart (starting a new game from the menu restarts the wipe on the
+  // next tick) keeps the running wipe's two pictures, emptied: they are then
+  // what new ones are, without being made again.
+  const bool restart = active && duration > 0 && src;
+  if (active && !restart) cleanup();
   if (duration <= 0) return;
   step = 0;
   this->duration = duration;
   this->type = type;
-  old = al_create_bitmap(width, height);
-  out = al_create_bitmap(width, height);
+  pending = nullptr;
+  pending_step = false;
+  if (!restart) {
+    old = al_create_bitmap(width, height);
+    out = al_create_bitmap(width, height);
+  }
   // Without both pictures (or without a picture to start from) there is
   // nothing to wipe: stay idle and let the caller show its own picture.
   if (!src || !old || !out) {
@@ -54,6 +62,12 @@ void Transition::setup(ALLEGRO_BITMAP* src, int duration, TRANS_TYPE type) {
     return;
   }
   ALLEGRO_BITMAP* target = al_get_target_bitmap();
+  if (restart) {
+    al_set_target_bitmap(out);
+    al_clear_to_color(al_map_rgba(0, 0, 0, 0));
+    al_set_target_bitmap(old);
+    al_clear_to_color(al_map_rgba(0, 0, 0, 0));
+  }
   al_set_target_bitmap(old);
   al_draw_bitmap(src, 0, 0, 0);
   al_set_target_bitmap(target);

@@ -26,14 +26,15 @@ ALLEGRO_BITMAP* solid(int v) {
 
 // Every pixel different from its neighbours, so that a row drawn one line off
 // or with the wrong opacity shows.
-ALLEGRO_BITMAP* pattern(int seed) {
+ALLEGRO_BITMAP* pattern(int seed, bool translucent = false) {
   ALLEGRO_BITMAP* bmp = al_create_bitmap(kW, kH);
   ALLEGRO_BITMAP* target = al_get_target_bitmap();
   al_set_target_bitmap(bmp);
   al_lock_bitmap(bmp, ALLEGRO_PIXEL_FORMAT_ANY, ALLEGRO_LOCK_WRITEONLY);
   for (int y = 0; y < kH; y++)
     for (int x = 0; x < kW; x++)
-      al_put_pixel(x, y, al_map_rgb((x * 7 + seed) % 256, (y * 5 + seed * 3) % 256, (x * y + seed) % 256));
+      al_put_pixel(x, y, al_map_rgba((x * 7 + seed) % 256, (y * 5 + seed * 3) % 256, (x * y + seed) % 256,
+                                     translucent ? (x + 3 * y + seed) % 256 : 255));
   al_unlock_bitmap(bmp);
   al_set_target_bitmap(target);
   return bmp;
@@ -288,6 +289,34 @@ TEST(Transition, RestartingWhileRunningStartsOverFromTheNewPictureAndKeepsTwoPic
   EXPECT_EQ(pixel(t.get(), 5, 0).r, 100 + (200 - 100) * 239 / 255);
   t.transfer(incoming);
   EXPECT_FALSE(t.isTransfering());
+}
+
+// A restart keeps the running wipe's pictures: what it shows must be what a
+// wipe started afresh shows, also where the pictures are not opaque.
+TEST(Transition, ARestartShowsWhatAFreshStartShows) {
+  Bitmaps bmps;
+  ALLEGRO_BITMAP* first = bmps.keep(pattern(1, true));
+  ALLEGRO_BITMAP* second = bmps.keep(pattern(50, true));
+  ALLEGRO_BITMAP* incoming = bmps.keep(pattern(90, true));
+  Transition restarted(kW, kH), fresh(kW, kH);
+  restarted.setup(first, 16, TRANS_WIPE);
+  for (int i = 0; i < 5; i++) restarted.transfer(incoming);
+  ASSERT_NE(restarted.get(), nullptr);
+  restarted.setup(second, 16, TRANS_WIPE);
+  fresh.setup(second, 16, TRANS_WIPE);
+  for (int step = 1; step < 16; step++) {
+    restarted.transfer(incoming);
+    fresh.transfer(incoming);
+    const int differing = testsupport::compare_pictures(testsupport::all_pixels(restarted.get()),
+                                                        testsupport::all_pixels(fresh.get()))
+                              .pixels;
+    EXPECT_EQ(differing, 0) << "step " << step;
+    if (differing) {
+      testsupport::save_picture(restarted.get(), "transition_restarted");
+      testsupport::save_picture(fresh.get(), "transition_fresh");
+      return;
+    }
+  }
 }
 
 }  // namespace
