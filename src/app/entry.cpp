@@ -43,6 +43,8 @@ int main(int argc, char** argv) {
   run_options.fast = line.options.fast;
   run_options.frames = line.options.frames;
   run_options.every = line.options.every;
+  run_options.from = line.options.from;
+  run_options.to = line.options.to;
   run_options.game_version = version_number();
   RunPlan plan;
   const int refused = prepare_run(run_options, plan);

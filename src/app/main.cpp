@@ -125,14 +125,19 @@ bool run(Assets& assets) {
 
 int prepare_run(const RunOptions& options, RunPlan& plan) {
   plan.options = options;
-  auto refuse = [](const char* why) {
-    std::fprintf(stderr, "wipgame: %s\n", why);
+  auto refuse = [](const std::string& why) {
+    std::fprintf(stderr, "wipgame: %s\n", why.c_str());
     return EXIT_CODE_BAD_COMMAND_LINE;
   };
   if (!options.record.empty() && !options.replay.empty()) return refuse("--record and --replay exclude each other");
   if (options.replay.empty() && options.fast) return refuse("--fast needs --replay");
   if (options.replay.empty() && !options.frames.empty()) return refuse("--frames needs --replay");
   if (options.every < 1) return refuse("--every needs a number of ticks of at least 1");
+  if (options.from < 0 || options.to < 0) return refuse("--from and --to need a tick of at least 1");
+  const int first = options.from > 0 ? options.from : options.every;
+  if (options.to > 0 && options.to < first)
+    return refuse("--to " + std::to_string(options.to) + " comes before the first picture, at tick " +
+                  std::to_string(first));
   if (!options.replay.empty()) {
     plan.recording = std::make_unique<replay::Recording>();
     std::string error;
@@ -166,6 +171,8 @@ int run(Assets& assets, RunPlan& plan) {
     ro.fast = o.fast;
     ro.frames_dir = o.frames;
     ro.every = o.every;
+    ro.from = o.from;
+    ro.to = o.to;
     ro.game_version = o.game_version;
     replay::ReplayFeed feed(std::move(*plan.recording), o.replay, assets.queue, assets.display, ro);
     return run_feed(assets, feed, o.frames);

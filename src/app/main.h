@@ -49,9 +49,12 @@ struct RunOptions {
   std::string replay;
   // Replay without waiting for the timer, drawing only the frames saved.
   bool fast = false;
-  // Save the 640x360 picture as tick-NNNNNN.png in this folder every `every` ticks.
+  // Save the 640x360 picture as tick-NNNNNN.png in this folder every `every`
+  // ticks, from tick `from` (0: `every`) up to tick `to` (0: the end).
   std::string frames;
   int every = 60;
+  int from = 0;
+  int to = 0;
   // Written into recordings, compared on replay.
   std::string game_version = "unknown";
 };

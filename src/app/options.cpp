@@ -30,6 +30,18 @@ bool whole_number(const char* text, int lo, int hi, int& out) {
   return true;
 }
 
+// text read as a number of ticks from 1 to most into out; what is wrong with
+// it otherwise.
+std::string tick_count(const char* text, long most, int& out) {
+  char* end = nullptr;
+  errno = 0;
+  const long n = std::strtol(text, &end, 10);
+  if (!*text || *end || errno || n < 1 || n > most)
+    return "'" + std::string(text) + "' is not a number of ticks from 1 to " + std::to_string(most);
+  out = static_cast<int>(n);
+  return std::string();
+}
+
 // One option: its names, the name of its argument in --help (null when it
 // takes none), its line of help, and what it does to the outcome. apply
 // returns what is wrong with the argument, or an empty string.
@@ -108,13 +120,15 @@ const OptionRow kOptions[] = {
      }},
     {"every", 0, "N", "with --frames: every N ticks (default 60)",
      [](CommandLine& line, const char* number) {
-       char* end = nullptr;
-       errno = 0;
-       const long n = std::strtol(number, &end, 10);
-       if (!*number || *end || errno || n < 1 || n > 1000000)
-         return "'" + std::string(number) + "' is not a number of ticks from 1 to 1000000";
-       line.options.every = static_cast<int>(n);
-       return std::string();
+       return tick_count(number, kMostEvery, line.options.every);
+     }},
+    {"from", 0, "TICK", "with --frames: the first picture at TICK (default N)",
+     [](CommandLine& line, const char* number) {
+       return tick_count(number, kMostTick, line.options.from);
+     }},
+    {"to", 0, "TICK", "with --frames: no picture after TICK (default: the end)",
+     [](CommandLine& line, const char* number) {
+       return tick_count(number, kMostTick, line.options.to);
      }},
 };
 const int kOptionCount = sizeof(kOptions) / sizeof(kOptions[0]);

@@ -12,6 +12,9 @@
 // and the most --samples accepts.
 constexpr int kDefaultSamples = 4;
 constexpr int kMostSamples = 16;
+// The most ticks --every takes, and the last tick --from and --to name.
+constexpr int kMostEvery = 1000000;
+constexpr int kMostTick = 2147483647;
 
 // What the command line asks for. Fields keep their defaults when the option
 // is not given; a repeated option's last value counts.
@@ -31,9 +34,12 @@ struct Options {
   std::string replay;
   // --fast: replay without waiting for the timer.
   bool fast = false;
-  // --frames DIR, --every N: save the picture into DIR every N ticks.
+  // --frames DIR, --every N: save the picture into DIR every N ticks;
+  // --from, --to: from tick `from` (0: N) on, up to tick `to` (0: the end).
   std::string frames;
   int every = 60;
+  int from = 0;
+  int to = 0;
 };
 
 // The outcome of reading a command line.

@@ -108,9 +108,12 @@ std::string diverged_line(int matched, int tick, bool between, const std::string
 struct ReplayOptions {
   // No waiting on the timer; frames drawn only to be saved.
   bool fast = false;
-  // Save the picture every `every` ticks into this folder (empty: none).
+  // Save the picture every `every` ticks into this folder (empty: none),
+  // from tick `from` (0: `every`) up to tick `to` (0: the end).
   std::string frames_dir;
   int every = 60;
+  int from = 0;
+  int to = 0;
   // The game replaying, for the warning about recordings of another version.
   std::string game_version;
 };

@@ -151,16 +151,21 @@ TEST(Options, SamplesThatAreNotAWholeNumberFromZeroToSixteenAreRefused) {
 }
 
 TEST(Options, RecordingAndReplayOptionsCarryTheirArguments) {
-  CommandLine line = parse({"--replay", "run.rec", "--fast", "--frames=out", "--every", "30"});
+  CommandLine line =
+      parse({"--replay", "run.rec", "--fast", "--frames=out", "--every", "30", "--from=15", "--to", "2147483647"});
   EXPECT_FALSE(line.finished) << line.err;
   EXPECT_EQ(line.options.replay, "run.rec");
   EXPECT_TRUE(line.options.fast);
   EXPECT_EQ(line.options.frames, "out");
   EXPECT_EQ(line.options.every, 30);
+  EXPECT_EQ(line.options.from, 15);
+  EXPECT_EQ(line.options.to, 2147483647);
   EXPECT_EQ(line.options.record, "");
   line = parse({"--record=bug.rec"});
   EXPECT_EQ(line.options.record, "bug.rec");
   EXPECT_EQ(line.options.every, 60);
+  EXPECT_EQ(line.options.from, 0);
+  EXPECT_EQ(line.options.to, 0);
   EXPECT_FALSE(line.options.fast);
   struct Refused {
     std::vector<std::string> args;
@@ -169,6 +174,8 @@ TEST(Options, RecordingAndReplayOptionsCarryTheirArguments) {
       {{"--every", "0"}, "option '--every': '0' is not a number of ticks from 1 to 1000000"},
       {{"--every=12x"}, "option '--every': '12x' is not a number of ticks from 1 to 1000000"},
       {{"--every", "99999999999999999999"}, "option '--every': '99999999999999999999' is not a number of ticks from 1 to 1000000"},
+      {{"--from", "-3"}, "option '--from': '-3' is not a number of ticks from 1 to 2147483647"},
+      {{"--to", "2147483648"}, "option '--to': '2147483648' is not a number of ticks from 1 to 2147483647"},
       {{"--replay="}, "option '--replay': no file named"},
       {{"--record"}, "option '--record' needs an argument"},
       {{"--fast=yes"}, "option '--fast' takes no argument"},
@@ -244,7 +251,8 @@ TEST(Options, HelpHasOneLineForEveryOptionWithBothItsNames) {
                   {"  -w, --window "},      {"      --datadir DIR "},   {"      --samples N "},
                   {"      --print-datadir "},
                   {"      --record FILE "}, {"      --replay FILE "},   {"      --fast "},
-                  {"      --frames DIR "},  {"      --every N "}};
+                  {"      --frames DIR "},  {"      --every N "},       {"      --from TICK "},
+                  {"      --to TICK "}};
   for (const Names& n : expected) EXPECT_NE(help.find(std::string("\n") + n.shown), std::string::npos) << n.shown;
   for (const std::string& name : long_option_names())
     EXPECT_NE(help.find("--" + name + " "), std::string::npos) << name;

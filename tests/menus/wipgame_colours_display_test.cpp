@@ -233,8 +233,9 @@ TEST_P(WipgameColours, TranslucentAreasShowTheColoursTheirDrawingMakes) {
 
 // "Continue Game" wipes the new game in over the main menu, 16 ticks long.
 // Every frame of the real binary's replay of the golden recording that goes
-// through the menus (Continue Game taken at tick 1660) is saved, so each step
-// of the wipe is judged whatever the machine's pace. In each, two columns
+// through the menus (Continue Game taken at tick 1660) from the tick before
+// to the end of the wipe is saved, so each step of the wipe is judged
+// whatever the machine's pace. In each, two columns
 // left of the menu's buttons must show, row by row, the mix of the wipe:
 // f / 255 of the game over (255 - f) / 255 of the menu as last drawn, with
 // f = alpha - 255 * y / 360 for the step's alpha. The columns lie right of
@@ -244,7 +245,8 @@ TEST(WipgameWipe, HalfWayTheScreenShowsTheWipesMixOfTheTwoPictures) {
   testsupport::Drive d;
   const std::string rec = std::string(WIPGAME_SOURCE_DIR) + "/tests/replay/golden/pad_menus.rec";
   const gametest::Ended run = gametest::run_to_the_end(
-      WIPGAME_SOURCE_DIR, d.out.path(), {"--replay", rec, "--fast", "--frames", d.out.path(), "--every", "1"});
+      WIPGAME_SOURCE_DIR, d.out.path(),
+      {"--replay", rec, "--fast", "--frames", d.out.path(), "--every", "1", "--from", "1659", "--to", "1690"});
   ASSERT_EQ(run.rc, 0) << run.err;
 
   // The game's picture where nothing but the sky and the band lies.

@@ -269,7 +269,8 @@ TEST(ReplayFormat, PrepareRunRefusesWhatItCannotUseWithExitCodeTwo) {
     RunOptions options;
     const char* says;
   };
-  RunOptions missing, bad, record_nowhere, both, fast_alone, frames_alone, every_zero;
+  RunOptions missing, bad, record_nowhere, both, fast_alone, frames_alone, every_zero, to_before_every,
+      to_before_from;
   missing.replay = dir.path() + "/none.rec";
   bad.replay = dir.path() + "/bad.rec";
   record_nowhere.record = dir.path() + "/no/such/folder/run.rec";
@@ -279,6 +280,11 @@ TEST(ReplayFormat, PrepareRunRefusesWhatItCannotUseWithExitCodeTwo) {
   frames_alone.frames = dir.path();
   every_zero.replay = both.replay;
   every_zero.every = 0;
+  to_before_every.replay = both.replay;
+  to_before_every.to = 59;
+  to_before_from.replay = both.replay;
+  to_before_from.from = 100;
+  to_before_from.to = 99;
   const Case cases[] = {
       {"missing", missing, "none.rec:0: cannot open"},
       {"malformed", bad, "bad.rec:3: bad display width '0'"},
@@ -287,6 +293,10 @@ TEST(ReplayFormat, PrepareRunRefusesWhatItCannotUseWithExitCodeTwo) {
       {"fast without a replay", fast_alone, "--fast needs --replay"},
       {"frames without a replay", frames_alone, "--frames needs --replay"},
       {"no ticks between frames", every_zero, "--every needs"},
+      {"the last frame before the first, at --every", to_before_every,
+       "--to 59 comes before the first picture, at tick 60"},
+      {"the last frame before the first, at --from", to_before_from,
+       "--to 99 comes before the first picture, at tick 100"},
   };
   for (const Case& c : cases) {
     RunPlan plan;

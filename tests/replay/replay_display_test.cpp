@@ -226,4 +226,28 @@ TEST_F_WITH(testsupport::kWindowManager, Replay, SavedFramesAreTheSameOnEveryRep
   EXPECT_NE(read_file(first.path() + "/tick-000060.png"), read_file(first.path() + "/tick-000300.png"));
 }
 
+// --from and --to keep the pictures to a stretch of the run, --every apart
+// from its first tick; the replay still runs to its end.
+TEST_F_WITH(testsupport::kWindowManager, Replay, FramesAreSavedOnlyInTheStretchAsked) {
+  const std::string path = dir->path() + "/session.rec";
+  struct Case {
+    int every, from, to;
+    std::vector<std::string> names;
+  } cases[] = {
+      {100, 0, 250, {"tick-000100.png", "tick-000200.png"}},
+      {150, 7, 0, {"tick-000007.png", "tick-000157.png", "tick-000307.png", "tick-000457.png"}},
+      {1, 298, 301, {"tick-000298.png", "tick-000299.png", "tick-000300.png", "tick-000301.png"}},
+      {60, 595, 700, {}},  // after the run has ended
+  };
+  for (const Case& c : cases) {
+    TempDir frames;
+    const Outcome o = session.replay(path, frames.path(), c.every, true, c.from, c.to);
+    const std::string what =
+        "every " + std::to_string(c.every) + " from " + std::to_string(c.from) + " to " + std::to_string(c.to);
+    EXPECT_EQ(o.code, 0) << what << ": " << o.err;
+    EXPECT_EQ(o.out, "replay: 590 ticks matched\n") << what;
+    EXPECT_EQ(files_in(frames.path()), c.names) << what;
+  }
+}
+
 }  // namespace

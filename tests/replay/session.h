@@ -60,14 +60,18 @@ class ReplaySession {
   }
 
   // Replays path as `wipgame --replay path --fast` does; without fast, paced
-  // by a real 60 Hz timer on the queue.
-  Outcome replay(const std::string& path, const std::string& frames = "", int every = 60, bool fast = true) {
+  // by a real 60 Hz timer on the queue. Frames as --frames, --every, --from
+  // and --to save them.
+  Outcome replay(const std::string& path, const std::string& frames = "", int every = 60, bool fast = true,
+                 int from = 0, int to = 0) {
     plain_window();
     RunOptions o;
     o.replay = path;
     o.fast = fast;
     o.frames = frames;
     o.every = every;
+    o.from = from;
+    o.to = to;
     o.game_version = "test";
     return capture([&] {
       RunPlan plan;
