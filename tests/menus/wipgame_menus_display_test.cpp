@@ -111,7 +111,10 @@ INSTANTIATE_TEST_SUITE_P(
                              }},
                       WayOut{"OkInQuitWithoutSaving",
                              [](testsupport::WindowSteps& s, const testsupport::Background&) {
-                               s.close().until_quit_question().key("Return");
+                               // A new panel takes no input for its first 21 ticks
+                               // unless a key is let go in them: opened by the close
+                               // button, none is, so Return waits them out.
+                               s.close().until_quit_question().wait("0.5").key("Return");
                              }},
                       WayOut{"ClosingTheWindowInAMenu",
                              [](testsupport::WindowSteps& s, const testsupport::Background& bg) {
