@@ -134,7 +134,7 @@ int prepare_run(const RunOptions& options, RunPlan& plan) {
   if (options.replay.empty() && !options.frames.empty()) return refuse("--frames needs --replay");
   if (options.every < 1) return refuse("--every needs a number of ticks of at least 1");
   if (options.from < 0 || options.to < 0) return refuse("--from and --to need a tick of at least 1");
-  const int first = options.from > 0 ? options.from : options.every;
+  const int first = replay::first_frame_tick(options.every, options.from);
   if (options.to > 0 && options.to < first)
     return refuse("--to " + std::to_string(options.to) + " comes before the first picture, at tick " +
                   std::to_string(first));

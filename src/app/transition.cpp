@@ -62,13 +62,13 @@ void Transition::setup(ALLEGRO_BITMAP* src, int duration, TRANS_TYPE type) {
     return;
   }
   ALLEGRO_BITMAP* target = al_get_target_bitmap();
+  const ALLEGRO_COLOR empty = al_map_rgba(0, 0, 0, 0);
   if (restart) {
     al_set_target_bitmap(out);
-    al_clear_to_color(al_map_rgba(0, 0, 0, 0));
-    al_set_target_bitmap(old);
-    al_clear_to_color(al_map_rgba(0, 0, 0, 0));
+    al_clear_to_color(empty);
   }
   al_set_target_bitmap(old);
+  if (restart) al_clear_to_color(empty);
   al_draw_bitmap(src, 0, 0, 0);
   al_set_target_bitmap(target);
   composed = false;

@@ -265,7 +265,7 @@ bool ReplayFeed::show_frame() {
 int ReplayFeed::frame_to_save() {
   if (opts.frames_dir.empty()) return 0;
   const int done_tick = tick - 1;
-  const int first = opts.from > 0 ? opts.from : opts.every;
+  const int first = first_frame_tick(opts.every, opts.from);
   if (done_tick < first || (opts.to > 0 && done_tick > opts.to)) return 0;
   return (done_tick - first) % opts.every == 0 ? done_tick : 0;
 }

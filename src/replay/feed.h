@@ -104,6 +104,9 @@ std::string parts_differ(const std::vector<std::string>& names);
 //   replay: diverged at tick 590 (the game ended; the recorded one went on)
 std::string diverged_line(int matched, int tick, bool between, const std::string& reason);
 
+// The tick of the first saved picture: `from`, or without it (0) `every`.
+inline int first_frame_tick(int every, int from) { return from > 0 ? from : every; }
+
 // What a replay is asked to do besides replaying.
 struct ReplayOptions {
   // No waiting on the timer; frames drawn only to be saved.

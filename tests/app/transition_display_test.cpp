@@ -51,6 +51,17 @@ struct Bitmaps {
   std::vector<ALLEGRO_BITMAP*> list;
 };
 
+// How many pixels of a and b differ; when any do, both are saved
+// (transition_<name>.png) to look at.
+int differing_pixels(ALLEGRO_BITMAP* a, const char* name_a, ALLEGRO_BITMAP* b, const char* name_b) {
+  const int n = testsupport::compare_pictures(testsupport::all_pixels(a), testsupport::all_pixels(b)).pixels;
+  if (n) {
+    testsupport::save_picture(a, std::string("transition_") + name_a);
+    testsupport::save_picture(b, std::string("transition_") + name_b);
+  }
+  return n;
+}
+
 // The opacity of row y on a step with the given top-row alpha.
 int row_opacity(int alpha, int y) {
   int f = alpha - 255 * y / kH;
@@ -122,14 +133,9 @@ TEST(Transition, HeldRowDrawingGivesTheSamePixelsAsDrawingOneByOne) {
   for (int step = 1; step <= 3; step++) {
     t.transfer(src);
     compose_one_by_one(ref, old, src, step * 255 / 4);
-    const int differing =
-        testsupport::compare_pictures(testsupport::all_pixels(t.get()), testsupport::all_pixels(ref)).pixels;
+    const int differing = differing_pixels(t.get(), "held", ref, "one_by_one");
     EXPECT_EQ(differing, 0) << "step " << step;
-    if (differing) {
-      testsupport::save_picture(t.get(), "transition_held");
-      testsupport::save_picture(ref, "transition_one_by_one");
-      return;
-    }
+    if (differing) return;
   }
 }
 
@@ -150,14 +156,9 @@ TEST(Transition, KeptRowsGiveTheSamePixelsAsComposingEveryStepWhole) {
       kept.transfer(src);
       whole.transfer(src);
       ASSERT_TRUE(kept.isTransfering() && whole.isTransfering());
-      const int differing =
-          testsupport::compare_pictures(testsupport::all_pixels(kept.get()), testsupport::all_pixels(whole.get())).pixels;
+      const int differing = differing_pixels(kept.get(), "kept", whole.get(), "whole");
       EXPECT_EQ(differing, 0) << duration << "-step wipe, step " << step;
-      if (differing) {
-        testsupport::save_picture(kept.get(), "transition_kept");
-        testsupport::save_picture(whole.get(), "transition_whole");
-        return;
-      }
+      if (differing) return;
     }
   }
 }
@@ -185,14 +186,9 @@ TEST(Transition, StepsComposedOnlyWhenWantedGiveTheSamePixelsAsEveryStepComposed
       eager.transfer(src);
       eager.compose();
       if (step % c.every != 0) continue;
-      const int differing =
-          testsupport::compare_pictures(testsupport::all_pixels(lazy.get()), testsupport::all_pixels(eager.get())).pixels;
+      const int differing = differing_pixels(lazy.get(), "lazy", eager.get(), "eager");
       EXPECT_EQ(differing, 0) << c.name << ", step " << step;
-      if (differing) {
-        testsupport::save_picture(lazy.get(), "transition_lazy");
-        testsupport::save_picture(eager.get(), "transition_eager");
-        return;
-      }
+      if (differing) return;
     }
   }
 }
@@ -307,15 +303,9 @@ TEST(Transition, ARestartShowsWhatAFreshStartShows) {
   for (int step = 1; step < 16; step++) {
     restarted.transfer(incoming);
     fresh.transfer(incoming);
-    const int differing = testsupport::compare_pictures(testsupport::all_pixels(restarted.get()),
-                                                        testsupport::all_pixels(fresh.get()))
-                              .pixels;
+    const int differing = differing_pixels(restarted.get(), "restarted", fresh.get(), "fresh");
     EXPECT_EQ(differing, 0) << "step " << step;
-    if (differing) {
-      testsupport::save_picture(restarted.get(), "transition_restarted");
-      testsupport::save_picture(fresh.get(), "transition_fresh");
-      return;
-    }
+    if (differing) return;
   }
 }
 
