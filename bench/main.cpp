@@ -14,7 +14,6 @@
 #include <fstream>
 #include <string>
 
-#include "app/configure.h"
 #include "app/main.h"
 #include "driver.h"
 #include "measure.h"
@@ -23,6 +22,7 @@
 #include "quitting.h"
 #include "replay.h"
 #include "screens.h"
+#include "util/configure.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <memory>
 #include <string>
 
-#include "app/configure.h"
 #include "app/loop.h"
 #include "replay/feed.h"
 #include "replay/recorder.h"
 #include "support/events.h"
+#include "util/configure.h"
 
 namespace bench {
 

@@ -4,7 +4,6 @@
 
 #include <cstdio>
 
-#include "app/configure.h"
 #include "game/gamesHandler.h"
 #include "gui/interactive.h"
 #include "gui/particles.h"
@@ -14,6 +13,7 @@
 #include "menus/OptionsJoystickMenu.h"
 #include "menus/OptionsKeyboardMenu.h"
 #include "menus/mainMenu.h"
+#include "util/configure.h"
 #include "util/random.h"
 
 namespace {

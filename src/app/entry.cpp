@@ -46,12 +46,13 @@ int main(int argc, char** argv) {
   run_options.from = line.options.from;
   run_options.to = line.options.to;
   run_options.game_version = version_number();
+  run_options.fullscreen = line.options.fullscreen;
   RunPlan plan;
   const int refused = prepare_run(run_options, plan);
   if (refused != 0) return refused;
 
   Assets assets{nullptr, nullptr, nullptr, nullptr};
-  if (!init(assets, line.options.fullscreen, line.options.samples)) return EXIT_CODE_STARTUP_FAILED;
+  if (!init(assets, starts_fullscreen(plan), line.options.samples)) return EXIT_CODE_STARTUP_FAILED;
   setup(assets, datadir);
   const int code = run(assets, plan);
   deinit(assets);

@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "app/application.h"
-#include "app/configure.h"
 #include "app/main.h"
+#include "util/configure.h"
 #include "util/exit_code.h"
 
 Frames::Frames(std::string dir) : dir(std::move(dir)) {}
@@ -83,12 +83,6 @@ int run_app(replay::Feed& feed, Application& app, Frames& frames) {
 
 int run_feed(Assets& assets, replay::Feed& feed, const std::string& frames_dir) {
   feed.start();
-  // A replay starts the window as the recorded run did.
-  const bool full = feed.fullscreen_at_start(assets.settings->get_fullscreen());
-  if (full != assets.settings->get_fullscreen()) {
-    assets.settings->set_fullscreen(full);
-    al_set_display_flag(assets.display, ALLEGRO_FULLSCREEN_WINDOW, full);
-  }
   Application app(assets.display, assets.settings);
   Frames frames(frames_dir);
   return run_app(feed, app, frames);

@@ -13,11 +13,11 @@
 
 #include <cstdio>
 
-#include "app/configure.h"
 #include "app/loop.h"
 #include "media/audio_shutdown.h"
 #include "replay/feed.h"
 #include "replay/recorder.h"
+#include "util/configure.h"
 
 namespace {
 
@@ -164,8 +164,19 @@ int prepare_run(const RunOptions& options, RunPlan& plan) {
   return EXIT_CODE_OK;
 }
 
+bool starts_fullscreen(const RunPlan& plan) {
+  return plan.recording ? plan.recording->start_fullscreen : plan.options.fullscreen;
+}
+
 int run(Assets& assets, RunPlan& plan) {
   const RunOptions& o = plan.options;
+  // The game decides this before init; a caller that made its display
+  // otherwise (the tests share one) gets the window switched here.
+  const bool full = starts_fullscreen(plan);
+  if (full != assets.settings->get_fullscreen()) {
+    assets.settings->set_fullscreen(full);
+    al_set_display_flag(assets.display, ALLEGRO_FULLSCREEN_WINDOW, full);
+  }
   if (plan.recording) {
     replay::ReplayOptions ro;
     ro.fast = o.fast;

@@ -57,6 +57,9 @@ struct RunOptions {
   int to = 0;
   // Written into recordings, compared on replay.
   std::string game_version = "unknown";
+  // -f/--fullscreen: the window starts in full screen (a replay starts it as
+  // the recorded run did instead).
+  bool fullscreen = false;
 };
 
 // What the options name, opened or read before any display exists.
@@ -66,6 +69,10 @@ struct RunPlan {
   std::unique_ptr<replay::Recording> recording;
 };
 
+// Whether the window starts in full screen: as the recorded run did for a
+// replay, else as the command line asked. The one place that decides it;
+// init is given it, and run sees to it on a display made before.
+bool starts_fullscreen(const RunPlan& plan);
 // Creates the recording, reads the replay, checks the frames folder. On a
 // failure writes one line naming it to stderr and returns 2; otherwise 0.
 int prepare_run(const RunOptions& options, RunPlan& plan);

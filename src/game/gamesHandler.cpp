@@ -1,6 +1,6 @@
 #include "game/gamesHandler.h"
 
-#include "app/configure.h"
+#include "util/configure.h"
 
 Application* GamesHandler::app = nullptr;
 

@@ -1,8 +1,8 @@
 #include "menus/OptionsGraphicsMenu.h"
 
 #include "app/application.h"
-#include "app/configure.h"
 #include "input/action.h"
+#include "util/configure.h"
 
 namespace {
 enum GRAPHICS_BUTTON { BUT_FULLSCREEN = 1, BUT_OK, BUT_BACK };

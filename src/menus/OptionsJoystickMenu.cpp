@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "app/application.h"
-#include "app/configure.h"
 #include "gui/getfields.h"
 #include "input/action.h"
 #include "menus/DialogMenu.h"
+#include "util/configure.h"
 
 namespace {
 const int row_x = 180;

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "app/application.h"
-#include "app/configure.h"
 #include "input/action.h"
 #include "input/joystick.h"
 #include "input/key.h"
 #include "menus/DialogMenu.h"
+#include "util/configure.h"
 
 namespace {
 enum MAIN_BUTTON { BUT_CONTINUE = 1, BUT_KEYBOARD, BUT_JOYSTICK, BUT_HELP, BUT_QUIT, BUT_FULLSCREEN };

@@ -1,9 +1,9 @@
 #include "menus/menu.h"
 
 #include "app/application.h"
-#include "app/configure.h"
-#include "menus/DialogMenu.h"
 #include "media/resources.h"
+#include "menus/DialogMenu.h"
+#include "util/configure.h"
 
 namespace {
 const char* const font_path = "fnt/DAYROM__.ttf";

@@ -35,8 +35,6 @@ class Feed {
   virtual ~Feed() = default;
   // Before the game exists: devices, the rand sequence.
   virtual void start() {}
-  // Whether the game starts in full screen, given what the command line said.
-  virtual bool fullscreen_at_start(bool asked) { return asked; }
   virtual void attach(const GameProbe& probe) { game = probe; }
   // The next event for the game; false when there are no more.
   virtual bool next(ALLEGRO_EVENT& ev) = 0;
@@ -130,7 +128,6 @@ class ReplayFeed : public Feed {
   ReplayFeed(Recording recording, std::string name, ALLEGRO_EVENT_QUEUE* queue, ALLEGRO_DISPLAY* display,
              ReplayOptions options);
   void start() override;
-  bool fullscreen_at_start(bool) override { return rec.start_fullscreen; }
   void attach(const GameProbe& probe) override;
   bool next(ALLEGRO_EVENT& ev) override;
   void handled(const ALLEGRO_EVENT& ev) override;

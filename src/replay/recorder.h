@@ -20,7 +20,6 @@ class Recorder : public Feed {
   Recorder(Feed& source, std::unique_ptr<Writer> out, std::string game_version, int display_w, int display_h,
            bool fullscreen);
   void start() override;
-  bool fullscreen_at_start(bool asked) override { return source.fullscreen_at_start(asked); }
   void attach(const GameProbe& probe) override;
   bool next(ALLEGRO_EVENT& ev) override { return source.next(ev); }
   void handled(const ALLEGRO_EVENT& ev) override;

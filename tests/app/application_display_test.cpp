@@ -3,11 +3,11 @@
 #include <allegro5/allegro.h>
 #include <gtest/gtest.h>
 
-#include "app/configure.h"
 #include "support/allegro_env.h"
 #include "support/events.h"
 #include "support/stepping.h"
 #include "support/traits.h"
+#include "util/configure.h"
 
 namespace {
 

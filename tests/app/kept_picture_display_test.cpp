@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "app/application.h"
-#include "app/configure.h"
 #include "app/loop.h"
 #include "app/main.h"
 #include "game/gamesHandler.h"
@@ -29,6 +28,7 @@
 #include "support/pictures.h"
 #include "support/stepping.h"
 #include "support/traits.h"
+#include "util/configure.h"
 
 namespace {
 

@@ -7,8 +7,6 @@
 #include <string>
 
 #include "app/application.h"
-#include "support/app_fixture.h"
-#include "app/configure.h"
 #include "game/gamesHandler.h"
 #include "gui/getfields.h"
 #include "gui/particles.h"
@@ -17,6 +15,8 @@
 #include "menus/OptionsJoystickMenu.h"
 #include "menus/OptionsKeyboardMenu.h"
 #include "menus/mainMenu.h"
+#include "support/app_fixture.h"
+#include "util/configure.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include <memory>
 
-#include "app/configure.h"
 #include "game/gamesHandler.h"
 #include "media/resources.h"
-#include "support/play_input.h"
 #include "support/allegro_env.h"
+#include "support/play_input.h"
+#include "util/configure.h"
 
 namespace {
 

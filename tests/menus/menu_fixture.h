@@ -7,7 +7,6 @@
 #include <memory>
 
 #include "app/application.h"
-#include "app/configure.h"
 #include "gui/interactive.h"
 #include "gui/particles.h"
 #include "input/action.h"
@@ -18,6 +17,7 @@
 #include "support/events.h"
 #include "support/fake_joysticks.h"
 #include "support/widget_fixture.h"
+#include "util/configure.h"
 
 class MenuTest : public testsupport::WidgetFixture {
  protected:

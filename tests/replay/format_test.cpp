@@ -317,6 +317,35 @@ TEST(ReplayFormat, PrepareRunRefusesWhatItCannotUseWithExitCodeTwo) {
   EXPECT_NE(testing::internal::GetCapturedStderr().find("not a folder"), std::string::npos);
 }
 
+// The window starts once, in the mode decided before it opens: a replay as
+// the recorded run started, whatever the command line asked; otherwise as
+// asked.
+TEST(ReplayFormat, TheWindowStartsAsTheRecordedRunDidElseAsAsked) {
+  TempDir dir;
+  std::string full = good_recording();
+  full.replace(full.find("windowed"), 8, "fullscreen");
+  dir.write_file("windowed.rec", good_recording());
+  dir.write_file("full.rec", full);
+  struct Case {
+    const char* replay;
+    bool asked;
+    bool starts_full;
+  };
+  const Case cases[] = {
+      {"", false, false},           {"", true, true},
+      {"windowed.rec", true, false}, {"windowed.rec", false, false},
+      {"full.rec", false, true},     {"full.rec", true, true},
+  };
+  for (const Case& c : cases) {
+    RunOptions options;
+    if (*c.replay) options.replay = dir.path() + "/" + c.replay;
+    options.fullscreen = c.asked;
+    RunPlan plan;
+    ASSERT_EQ(prepare_run(options, plan), 0) << c.replay;
+    EXPECT_EQ(starts_fullscreen(plan), c.starts_full) << c.replay << " asked " << c.asked;
+  }
+}
+
 namespace {
 
 // This process under a file-size limit, as under `ulimit -f`, and ignoring

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "app/configure.h"
 #include "app/loop.h"
 #include "app/main.h"
 #include "replay/feed.h"
@@ -19,6 +18,7 @@
 #include "support/events.h"
 #include "support/fake_joysticks.h"
 #include "support/steps.h"
+#include "util/configure.h"
 
 namespace testsupport {
 

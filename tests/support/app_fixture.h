@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "app/application.h"
-#include "app/configure.h"
 #include "game/gamesHandler.h"
 #include "gui/interactive.h"
 #include "input/joystick.h"
@@ -25,6 +24,7 @@
 #include "support/fake_joysticks.h"
 #include "support/pixel_count.h"
 #include "support/stepping.h"
+#include "util/configure.h"
 
 namespace testsupport {
 

@@ -1,4 +1,4 @@
-#include "app/configure.h"
+#include "util/configure.h"
 
 Settings::Settings() : fullscreen(false), screen_w(640), screen_h(360) {}
 
