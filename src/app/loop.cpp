@@ -34,12 +34,15 @@ void Frames::save(Application& app, int tick) {
     al_set_target_bitmap(target);
     char name[32];
     std::snprintf(name, sizeof name, "/tick-%06d.png", tick);
+    const std::string path = dir + name;
     // The game reads its files through PhysFS, which cannot write: the
     // picture goes out through the plain file interface.
     const ALLEGRO_FILE_INTERFACE* files = al_get_new_file_interface();
     al_set_standard_file_interface();
-    saved = al_save_bitmap((dir + name).c_str(), picture);
+    saved = al_save_bitmap(path.c_str(), picture);
     al_set_new_file_interface(files);
+    // A picture cut short (a full disk) would pass for a frame: none is left.
+    if (!saved) std::remove(path.c_str());
   }
   if (!saved) {
     std::fprintf(stderr, "replay: cannot save %s/tick-%06d.png\n", dir.c_str(), tick);

@@ -2,6 +2,7 @@
 
 #include <getopt.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -44,13 +45,16 @@ std::string tick_count(const char* text, long most, int& out) {
 
 // One option: its names, the name of its argument in --help (null when it
 // takes none), its line of help, and what it does to the outcome. apply
-// returns what is wrong with the argument, or an empty string.
+// returns what is wrong with the argument, or an empty string. An option
+// that only shapes what another one does names that one in needs: given
+// alone it would do nothing, and is refused rather than ignored.
 struct OptionRow {
   const char* long_name;
   char short_name;  // 0: long form only
   const char* argument;
   const char* help;
   std::string (*apply)(CommandLine& line, const char* argument);
+  const char* needs = nullptr;
 };
 
 // Every option, in --help order. A new option is one row here (and a field in
@@ -121,15 +125,18 @@ const OptionRow kOptions[] = {
     {"every", 0, "N", "with --frames: every N ticks (default 60)",
      [](CommandLine& line, const char* number) {
        return tick_count(number, kMostEvery, line.options.every);
-     }},
+     },
+     "frames"},
     {"from", 0, "TICK", "with --frames: the first picture at TICK (default N)",
      [](CommandLine& line, const char* number) {
        return tick_count(number, kMostTick, line.options.from);
-     }},
+     },
+     "frames"},
     {"to", 0, "TICK", "with --frames: no picture after TICK (default: the end)",
      [](CommandLine& line, const char* number) {
        return tick_count(number, kMostTick, line.options.to);
-     }},
+     },
+     "frames"},
 };
 const int kOptionCount = sizeof(kOptions) / sizeof(kOptions[0]);
 
@@ -230,6 +237,7 @@ CommandLine parse_command_line(int argc, char* const argv[]) {
     }
   }
   longs.push_back(option{nullptr, 0, nullptr, 0});
+  std::vector<const OptionRow*> given;
 
   // 0 rather than 1 makes glibc start afresh, forgetting an earlier call.
   optind = 0;
@@ -263,7 +271,14 @@ CommandLine parse_command_line(int argc, char* const argv[]) {
     const std::string problem = o->apply(line, optarg);
     if (!problem.empty()) return failed(line, "option '" + as_written(*o, word) + "': " + problem);
     if (line.finished) return line;
+    given.push_back(o);
   }
   if (optind < argc) return failed(line, std::string("unexpected argument '") + words[optind] + "'");
+  for (const OptionRow* o : given) {
+    if (!o->needs) continue;
+    const bool there = std::any_of(given.begin(), given.end(),
+                                   [o](const OptionRow* g) { return std::strcmp(g->long_name, o->needs) == 0; });
+    if (!there) return failed(line, "option '--" + std::string(o->long_name) + "' needs --" + o->needs);
+  }
   return line;
 }

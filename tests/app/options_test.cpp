@@ -179,6 +179,10 @@ TEST(Options, RecordingAndReplayOptionsCarryTheirArguments) {
       {{"--replay="}, "option '--replay': no file named"},
       {{"--record"}, "option '--record' needs an argument"},
       {{"--fast=yes"}, "option '--fast' takes no argument"},
+      // What only shapes the saved pictures would do nothing without them.
+      {{"--replay", "run.rec", "--every", "30"}, "option '--every' needs --frames"},
+      {{"--from=15", "--replay", "run.rec"}, "option '--from' needs --frames"},
+      {{"--to", "90"}, "option '--to' needs --frames"},
   };
   for (const Refused& r : refused) {
     line = parse(r.args);

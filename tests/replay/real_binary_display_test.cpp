@@ -1,10 +1,12 @@
 // The real game binary recording real X input and replaying it.
 #include <cstdlib>
+#include <filesystem>
 #include <regex>
 #include <sstream>
 
 #include "app/game_process.h"
 #include "support/allegro_env.h"
+#include "support/pictures.h"
 #include "support/small_disk.h"
 
 using testsupport::read_file;
@@ -191,4 +193,11 @@ TEST(RealBinary, FramesIntoAFolderThatFillsUpAreTold) {
   EXPECT_TRUE(std::regex_match(e.err, std::regex("replay: cannot save " + disk.path() + "/tick-[0-9]{6}\\.png\n")))
       << e.err;
   EXPECT_NE(e.out.find(" ticks matched\n"), std::string::npos) << e.out;
+  // What is in the folder are whole pictures: the one cut short is gone.
+  int pictures = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(disk.path())) {
+    EXPECT_TRUE(testsupport::load_picture_file(entry.path().string())) << entry.path() << " is not a whole picture";
+    pictures++;
+  }
+  EXPECT_GT(pictures, 0);
 }
