@@ -37,16 +37,8 @@ int main(int argc, char** argv) {
 
   // The files named on the command line are opened before any window is:
   // one that cannot be used ends the start with one line.
-  RunOptions run_options;
-  run_options.record = line.options.record;
-  run_options.replay = line.options.replay;
-  run_options.fast = line.options.fast;
-  run_options.frames = line.options.frames;
-  run_options.every = line.options.every;
-  run_options.from = line.options.from;
-  run_options.to = line.options.to;
+  RunOptions run_options = line.options;
   run_options.game_version = version_number();
-  run_options.fullscreen = line.options.fullscreen;
   RunPlan plan;
   const int refused = prepare_run(run_options, plan);
   if (refused != 0) return refused;

@@ -41,27 +41,6 @@ void start_sound_and_blending();
 // Runs the one Application on live events until it is done.
 bool run(Assets& assets);
 
-// Recording and replaying, as the command line asks for them.
-struct RunOptions {
-  // Write every input and the state digests to this file as the game runs.
-  std::string record;
-  // Replay this recording instead of taking live input.
-  std::string replay;
-  // Replay without waiting for the timer, drawing only the frames saved.
-  bool fast = false;
-  // Save the 640x360 picture as tick-NNNNNN.png in this folder every `every`
-  // ticks, from tick `from` (0: `every`) up to tick `to` (0: the end).
-  std::string frames;
-  int every = 60;
-  int from = 0;
-  int to = 0;
-  // Written into recordings, compared on replay.
-  std::string game_version = "unknown";
-  // -f/--fullscreen: the window starts in full screen (a replay starts it as
-  // the recorded run did instead).
-  bool fullscreen = false;
-};
-
 // What the options name, opened or read before any display exists.
 struct RunPlan {
   RunOptions options;

@@ -16,11 +16,34 @@ constexpr int kMostSamples = 16;
 constexpr int kMostEvery = 1000000;
 constexpr int kMostTick = 2147483647;
 
+// How the game runs: live, recorded or replayed, and the window's first
+// mode. The command line fills it; the tests and the benchmark make their own.
+struct RunOptions {
+  // -f/--fullscreen (true) or -w/--window (false): how the window starts (a
+  // replay starts it as the recorded run did instead).
+  bool fullscreen = false;
+  // --record FILE: write every input and the state digests into FILE as the
+  // game runs.
+  std::string record;
+  // --replay FILE: play FILE's input instead of live input.
+  std::string replay;
+  // --fast: replay without waiting for the timer, drawing only the frames
+  // saved.
+  bool fast = false;
+  // --frames DIR, --every N: save the 640x360 picture as tick-NNNNNN.png into
+  // DIR every N ticks; --from, --to: from tick `from` (0: N) on, up to tick
+  // `to` (0: the end).
+  std::string frames;
+  int every = 60;
+  int from = 0;
+  int to = 0;
+  // Written into recordings, compared on replay; not on the command line.
+  std::string game_version = "unknown";
+};
+
 // What the command line asks for. Fields keep their defaults when the option
 // is not given; a repeated option's last value counts.
-struct Options {
-  // -f/--fullscreen (true) or -w/--window (false): how the window starts.
-  bool fullscreen = false;
+struct Options : RunOptions {
   // --datadir: the folder holding data and lvl, absolute; empty: look it up.
   std::string datadir;
   // --print-datadir: print the data folder the game would use and end.
@@ -28,18 +51,6 @@ struct Options {
   // --samples: samples per pixel asked of the display; 0 asks for no
   // multisampling.
   int samples = kDefaultSamples;
-  // --record FILE: write every input and the state digests into FILE.
-  std::string record;
-  // --replay FILE: play FILE's input instead of live input.
-  std::string replay;
-  // --fast: replay without waiting for the timer.
-  bool fast = false;
-  // --frames DIR, --every N: save the picture into DIR every N ticks;
-  // --from, --to: from tick `from` (0: N) on, up to tick `to` (0: the end).
-  std::string frames;
-  int every = 60;
-  int from = 0;
-  int to = 0;
 };
 
 // The outcome of reading a command line.
