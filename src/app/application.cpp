@@ -17,6 +17,19 @@
 #include "util/random.h"
 
 namespace {
+
+// Whether bmp drawn at (x, y) under the current transform covers every pixel
+// of the target bitmap.
+bool covers_target(ALLEGRO_BITMAP* bmp, int x, int y) {
+  float x0 = x, y0 = y;
+  float x1 = x + al_get_bitmap_width(bmp), y1 = y + al_get_bitmap_height(bmp);
+  const ALLEGRO_TRANSFORM* t = al_get_current_transform();
+  al_transform_coordinates(t, &x0, &y0);
+  al_transform_coordinates(t, &x1, &y1);
+  ALLEGRO_BITMAP* target = al_get_target_bitmap();
+  return x0 <= 0 && y0 <= 0 && x1 >= al_get_bitmap_width(target) && y1 >= al_get_bitmap_height(target);
+}
+
 constexpr int kFadeTicks = 16;
 const char* const kFontPath = "fnt/DAYROM__.ttf";
 constexpr int kFontSize = 14;
@@ -292,9 +305,13 @@ void Application::draw() {
     }
     al_set_target_bitmap(target);
   }
-  al_clear_to_color(al_map_rgb(0, 0, 0));
-
   ALLEGRO_BITMAP* picture = transition.isTransfering() ? transition.get() : buffer;
+  // The picture is copied, not blended, so where it covers the whole target
+  // (a window, or full screen without margins) it replaces every pixel and
+  // sample there, and a clear first would change none of them. Drawing
+  // everything whole clears all the same.
+  if (!picture || kept.get_full_redraw() || !covers_target(picture, picture_x(), picture_y()))
+    al_clear_to_color(al_map_rgb(0, 0, 0));
   if (picture) {
     // Copied, not blended: the screen shows the picture's colours as they
     // are. The wipe's composed picture is not opaque where its rows blend.

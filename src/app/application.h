@@ -79,8 +79,9 @@ class Application {
   // Call with the back buffer as the target, as fullscreen.
   void use_display_size(int w, int h);
   // On, every frame draws the whole picture and every wipe step composes the
-  // whole wiped picture, keeping nothing from the frame before; the same
-  // pixels either way.
+  // whole wiped picture, keeping nothing from the frame before, and the
+  // screen is cleared before the picture goes onto it; the same pixels
+  // either way.
   void set_full_redraw(bool on);
   // The display size the last fit used (the window's size at start).
   int get_fit_w() const { return fit_w; }

@@ -275,6 +275,40 @@ TEST_F_WITH(testsupport::kWindowManager, JoystickMessage, InFullScreenItIsScaled
   EXPECT_NEAR(green.last, 2 * (4 + w), 8) << "twice as wide as in the window";
 }
 
+// A frame clears the screen only where the picture leaves it uncovered: in a
+// window and in full screen that the picture fills, the picture replaces
+// every pixel; in the margins of full screen the screen is black. Whatever
+// the frame before left (magenta here) never shows.
+TEST_F_WITH(testsupport::kWindowManager, AppInput, NothingOfTheFrameBeforeShowsInThePictureOrTheMargins) {
+  auto magenta = [](const Rgba& c) { return c.r == 255 && c.g == 0 && c.b == 255; };
+  auto stale_frame = [&] {
+    al_set_target_backbuffer(display());
+    al_clear_to_color(al_map_rgb(255, 0, 255));
+    frame();
+  };
+  start();
+  tick(20);
+  stale_frame();
+  EXPECT_EQ(testsupport::count_pixels(backbuffer(), 0, 0, 640, 360, magenta), 0) << "in a window";
+  switch_window(true);
+  ASSERT_TRUE(display_is(1920, 1080));
+  stale_frame();
+  EXPECT_EQ(testsupport::count_pixels(backbuffer(), 0, 0, 1920, 1080, magenta), 0) << "full screen, filled";
+  switch_window(false);
+  app.reset();
+
+  // A logical screen that leaves margins on 1920x1080: scale 2, offsets (21, 12).
+  settings.set_screensize(918, 516);
+  start();
+  tick(20);
+  switch_window(true);
+  ASSERT_EQ(app->get_offset_x(), 21);
+  stale_frame();
+  EXPECT_EQ(testsupport::count_pixels(backbuffer(), 0, 0, 1920, 1080, magenta), 0) << "full screen with margins";
+  EXPECT_EQ(testsupport::count_pixels(backbuffer(), 0, 0, 42, 1080, testsupport::is_black), 42 * 1080)
+      << "the left margin";
+}
+
 TEST_F_WITH(testsupport::kWindowManager, AppInput, MousePositionsAreMappedThroughTheScaleAndTheMarginsOntoThePicture) {
   // A logical screen that leaves margins on 1920x1080: scale 2, offsets (21, 12),
   // as a 640x360 screen has on a 1366x768 display.
