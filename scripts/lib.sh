@@ -9,9 +9,24 @@ wipgame_optimised="$wipgame_root/build/wipgame"
 wipgame_title="Tarnwick's WIP Game Title"
 wipgame_title_pattern='^Tarnwick.s WIP Game Title$'
 
-# The id of the game's window on the current display, or nothing.
+# The id of the game's window on the current display, or nothing: printed
+# by wipgame_window, put in wipgame_win by wipgame_find_window (one process
+# fewer, for loops that poll).
+wipgame_find_window() {
+  wipgame_win=$(xdotool search --name "$wipgame_title_pattern" 2>/dev/null) || true
+  wipgame_win=${wipgame_win%%$'\n'*}
+}
 wipgame_window() {
-  xdotool search --name "$wipgame_title_pattern" 2>/dev/null | head -n1 || true
+  wipgame_find_window
+  echo "$wipgame_win"
+}
+
+# Waits SECONDS without starting a process: loops that poll every few
+# milliseconds over hundreds of games would otherwise start a `sleep` each
+# time. read times out on a pipe that this shell holds both ends of.
+wipgame_pause() {
+  if [ -z "${wipgame_pause_fd:-}" ]; then exec {wipgame_pause_fd}<> <(:); fi
+  read -r -t "$1" -u "$wipgame_pause_fd" _ || true
 }
 
 # What LD_PRELOAD must hold to run GAME (nothing for an optimised build, or
@@ -39,10 +54,11 @@ wipgame_build_optimised() {
 wipgame_await_window() {
   local pid=$1 tenths=${2:-300} win="" i
   for ((i = 0; i < tenths; i++)); do
-    win=$(wipgame_window)
+    wipgame_find_window
+    win=$wipgame_win
     [ -n "$win" ] && break
     wipgame_running "$pid" || break
-    sleep 0.1
+    wipgame_pause 0.1
   done
   echo "$win"
 }
@@ -76,9 +92,9 @@ wipgame_close() {
     kill -0 "$pid" 2>/dev/null || break
     xdotool getwindowname "$win" >/dev/null 2>&1 || break
     xdotool keydown Return 2>/dev/null || true
-    sleep 0.1
+    wipgame_pause 0.1
     xdotool keyup Return 2>/dev/null || true
-    sleep 0.1
+    wipgame_pause 0.1
   done
   return "$status"
 }
@@ -98,12 +114,12 @@ wipgame_close_timed() {
   xdotool windowactivate "$win" 2>/dev/null || true
   while wipgame_running "$pid" && wipgame_ms now && ((now - start < hang_ms)); do
     # Enter answers the question once it is open; before that it does
-    # nothing. Every 100 ms: a process started every few milliseconds over
-    # hundreds of closes costs as much as the closes.
-    if ((polls++ % 5 == 0)); then
-      xdotool getwindowname "$win" >/dev/null 2>&1 && xdotool key Return 2>/dev/null || true
-    fi
-    sleep 0.02
+    # nothing. Every 100 ms, and no other process started: over hundreds of
+    # closes a process started every few milliseconds costs as much as the
+    # closes. The display is the launcher's own, so once the window is gone
+    # the key reaches no one.
+    if ((polls++ % 5 == 0)); then xdotool key Return 2>/dev/null || true; fi
+    wipgame_pause 0.02
   done
   if wipgame_running "$pid"; then
     # Stopped first, so that the stacks are those of the hang and not of a
@@ -130,7 +146,7 @@ wipgame_wait_exit() {
   local pid=$1 file=$2 rc=0 i
   for ((i = 0; i < 300; i++)); do
     kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
+    wipgame_pause 0.1
   done
   if kill -0 "$pid" 2>/dev/null; then
     kill -9 "$pid"
