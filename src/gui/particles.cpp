@@ -1,7 +1,10 @@
 #include "gui/particles.h"
 
+#include <allegro5/allegro_primitives.h>
+
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "util/misc.h"
 #include "util/random.h"
@@ -28,16 +31,22 @@ void IPartSystem::make_disc() {
   ALLEGRO_BITMAP* old_target = al_get_target_bitmap();
   al_set_target_bitmap(bmp);
   al_clear_to_color(al_map_rgba_f(1, 1, 1, 0));
+  // One point per pixel, blended as single pixels would be, but in one
+  // draw: some 800 draws of one pixel each were a noticeable part of every
+  // start of the game.
+  std::vector<ALLEGRO_VERTEX> points;
+  points.reserve(32 * 32);
   for (int y = 0; y < 32; ++y) {
     for (int x = 0; x < 32; ++x) {
       double d = std::sqrt(double((x - 16) * (x - 16) + (y - 16) * (y - 16)));
       if (d <= 16) {
         // A point on a pixel corner may land on either neighbour (on this
         // driver the row above); the pixel's centre is unambiguous.
-        al_draw_pixel(x + 0.5f, y + 0.5f, al_map_rgba_f(1, 1, 1, 1 - d * 0.0625));
+        points.push_back(ALLEGRO_VERTEX{x + 0.5f, y + 0.5f, 0, 0, 0, al_map_rgba_f(1, 1, 1, 1 - d * 0.0625)});
       }
     }
   }
+  al_draw_prim(points.data(), nullptr, nullptr, 0, static_cast<int>(points.size()), ALLEGRO_PRIM_POINT_LIST);
   al_set_target_bitmap(old_target);
 }
 
