@@ -178,14 +178,7 @@ int run(Assets& assets, RunPlan& plan) {
     al_set_display_flag(assets.display, ALLEGRO_FULLSCREEN_WINDOW, full);
   }
   if (plan.recording) {
-    replay::ReplayOptions ro;
-    ro.fast = o.fast;
-    ro.frames_dir = o.frames;
-    ro.every = o.every;
-    ro.from = o.from;
-    ro.to = o.to;
-    ro.game_version = o.game_version;
-    replay::ReplayFeed feed(std::move(*plan.recording), o.replay, assets.queue, assets.display, ro);
+    replay::ReplayFeed feed(std::move(*plan.recording), o.replay, assets.queue, assets.display, o);
     return run_feed(assets, feed, o.frames);
   }
   replay::LiveFeed live(assets.queue);

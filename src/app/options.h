@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "replay/feed.h"
 #include "util/exit_code.h"
-
 
 // Samples per pixel the display is asked for unless --samples says otherwise,
 // and the most --samples accepts.
@@ -18,7 +18,12 @@ constexpr int kMostTick = 2147483647;
 
 // How the game runs: live, recorded or replayed, and the window's first
 // mode. The command line fills it; the tests and the benchmark make their own.
-struct RunOptions {
+// What a replay does besides replaying (--fast, --frames, --every, --from,
+// --to) is the replay's own options, declared there.
+struct RunOptions : replay::ReplayOptions {
+  // The version is written into recordings and compared on replay; not on
+  // the command line.
+  RunOptions() { game_version = "unknown"; }
   // -f/--fullscreen (true) or -w/--window (false): how the window starts (a
   // replay starts it as the recorded run did instead).
   bool fullscreen = false;
@@ -27,18 +32,6 @@ struct RunOptions {
   std::string record;
   // --replay FILE: play FILE's input instead of live input.
   std::string replay;
-  // --fast: replay without waiting for the timer, drawing only the frames
-  // saved.
-  bool fast = false;
-  // --frames DIR, --every N: save the 640x360 picture as tick-NNNNNN.png into
-  // DIR every N ticks; --from, --to: from tick `from` (0: N) on, up to tick
-  // `to` (0: the end).
-  std::string frames;
-  int every = 60;
-  int from = 0;
-  int to = 0;
-  // Written into recordings, compared on replay; not on the command line.
-  std::string game_version = "unknown";
 };
 
 // What the command line asks for. Fields keep their defaults when the option

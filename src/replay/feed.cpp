@@ -258,12 +258,12 @@ bool ReplayFeed::show_frame() {
   if (opts.fast) return false;
   // Saving frames: every tick is drawn, so the pictures a wipe starts from
   // are the same on every replay.
-  if (!opts.frames_dir.empty()) return true;
+  if (!opts.frames.empty()) return true;
   return !queue || al_is_event_queue_empty(queue);
 }
 
 int ReplayFeed::frame_to_save() {
-  if (opts.frames_dir.empty()) return 0;
+  if (opts.frames.empty()) return 0;
   const int done_tick = tick - 1;
   const int first = first_frame_tick(opts.every, opts.from);
   if (done_tick < first || (opts.to > 0 && done_tick > opts.to)) return 0;

@@ -105,17 +105,20 @@ std::string diverged_line(int matched, int tick, bool between, const std::string
 // The tick of the first saved picture: `from`, or without it (0) `every`.
 inline int first_frame_tick(int every, int from) { return from > 0 ? from : every; }
 
-// What a replay is asked to do besides replaying.
+// What a replay is asked to do besides replaying (the command line's --fast,
+// --frames, --every, --from and --to), and the game's version.
 struct ReplayOptions {
   // No waiting on the timer; frames drawn only to be saved.
   bool fast = false;
-  // Save the picture every `every` ticks into this folder (empty: none),
-  // from tick `from` (0: `every`) up to tick `to` (0: the end).
-  std::string frames_dir;
+  // Save the 640x360 picture as tick-NNNNNN.png every `every` ticks into
+  // this folder (empty: none), from tick `from` (0: `every`) up to tick `to`
+  // (0: the end).
+  std::string frames;
   int every = 60;
   int from = 0;
   int to = 0;
-  // The game replaying, for the warning about recordings of another version.
+  // The game replaying, for the warning about recordings of another version
+  // (empty: no warning).
   std::string game_version;
 };
 
