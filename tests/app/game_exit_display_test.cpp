@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,11 +15,6 @@
 #include "support/traits.h"
 
 namespace {
-
-long env_number(const char* name, long fallback) {
-  const char* v = std::getenv(name);
-  return v && *v ? std::strtol(v, nullptr, 10) : fallback;
-}
 
 // The optimised game, as players have it: the library's shutdown is the same
 // in every build, and a sanitizer build's exit is slower on its own.
@@ -43,10 +37,10 @@ TEST_WITH(testsupport::kLong, GameExit, HundredsOfClosesInARowEachEndTheGame) {
   // another test before it was mended; made likely on purpose it hangs the
   // first close (the test below). Hundreds keep a fair chance at a rare hang
   // without taking a third of the test command's time.
-  const long runs = env_number("WIPGAME_CLOSE_RUNS", 200);
+  const long runs = testsupport::env_number("WIPGAME_CLOSE_RUNS", 200);
   // Two displays side by side: a close waits part of its time for the
   // window manager and the window, time the other display's game can use.
-  const long workers = std::max(1L, env_number("WIPGAME_CLOSE_WORKERS", 2));
+  const long workers = std::max(1L, testsupport::env_number("WIPGAME_CLOSE_WORKERS", 2));
   const std::string game = optimised_game();
   std::vector<gametest::Closes> results(workers);
   std::vector<std::thread> threads;

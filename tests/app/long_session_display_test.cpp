@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "support/allegro_env.h"
 #include "support/app_fixture.h"
 #include "game/game.h"
 #include "game/gamesHandler.h"
@@ -143,17 +144,12 @@ TEST_P_WITH(testsupport::kLong, LongSession, AThousandNewGames) {
   });
 }
 
-long env_number(const char* name, long fallback) {
-  const char* v = std::getenv(name);
-  return v && *v ? std::strtol(v, nullptr, 10) : fallback;
-}
-
 class Endurance : public testsupport::AppFixture {};
 
 // The player runs one way and then the other, jumps every few seconds and
 // now and then stops to edit: add blocks and move the player with the mouse.
 TEST_F_WITH(testsupport::kLong, Endurance, LongPlayRunningJumpingAndEditingStaysWithinItsMemory) {
-  const long total = env_number("WIPGAME_PLAY_TICKS", 21600);
+  const long total = testsupport::env_number("WIPGAME_PLAY_TICKS", 21600);
   std::printf("endurance: %ld ticks of play (WIPGAME_PLAY_TICKS)\n", total);
   std::srand(7);
   mount(testsupport::shipped_data_dir());

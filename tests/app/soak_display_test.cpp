@@ -35,11 +35,6 @@
 
 namespace {
 
-long env_number(const char* name, long fallback) {
-  const char* v = std::getenv(name);
-  return v && *v ? std::strtol(v, nullptr, 10) : fallback;
-}
-
 // A switch to or from full screen waits for the window manager (up to a
 // second), and full-screen frames are nine times the pixels: the window goes
 // full screen once every few thousand ticks and back a few hundred later.
@@ -429,8 +424,8 @@ class Soak : public testsupport::AppFixture {
 };
 
 TEST_F_WITH(testsupport::kWindowManager | testsupport::kLong, Soak, RandomInputNeitherCrashesTheGameNorLeavesAnythingBehind) {
-  const long ticks = env_number("WIPGAME_SOAK_TICKS", 20000);
-  const unsigned seed = static_cast<unsigned>(env_number("WIPGAME_SOAK_SEED", 1));
+  const long ticks = testsupport::env_number("WIPGAME_SOAK_TICKS", 20000);
+  const unsigned seed = static_cast<unsigned>(testsupport::env_number("WIPGAME_SOAK_SEED", 1));
   std::printf("soak: %ld ticks, seed %u (replay: WIPGAME_SOAK_SEED=%u WIPGAME_SOAK_TICKS=%ld)\n", ticks, seed,
               seed, ticks);
   std::fflush(stdout);
@@ -443,7 +438,7 @@ TEST_F_WITH(testsupport::kWindowManager | testsupport::kLong, Soak, RandomInputN
   const std::string recording = kept && *kept ? kept : "soak-run.rec";
   std::printf("soak: recording each run into %s\n", recording.c_str());
   // For trying the recording of a failure: the run fails at this tick.
-  const long fail_at = env_number("WIPGAME_SOAK_FAIL_AT", -1);
+  const long fail_at = testsupport::env_number("WIPGAME_SOAK_FAIL_AT", -1);
 
   RandomPlayer player(seed, joysticks);
   Summary sum = play(ticks, player, recording, [fail_at](Application&, long t) { return t == fail_at; });

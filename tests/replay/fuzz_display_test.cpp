@@ -6,21 +6,16 @@
 // (printed first) and the number of mutants.
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <random>
 
 #include "replay/session.h"
 
+#include "support/allegro_env.h"
 #include "support/traits.h"
 
 using namespace testsupport;
 
 namespace {
-
-unsigned long env_number(const char* name, unsigned long fallback) {
-  const char* v = std::getenv(name);
-  return v && *v ? std::strtoul(v, nullptr, 10) : fallback;
-}
 
 class Mutator {
  public:
@@ -111,8 +106,8 @@ class Mutator {
 }  // namespace
 
 TEST_WITH(testsupport::kLong, ReplayFuzz, EveryMutantOfARealRecordingEndsMatchedMalformedOrDiverged) {
-  const unsigned long seed = env_number("WIPGAME_FUZZ_SEED", 20261215);
-  const unsigned long count = env_number("WIPGAME_FUZZ_MUTANTS", 10000);
+  const unsigned long seed = static_cast<unsigned long>(env_number("WIPGAME_FUZZ_SEED", 20261215));
+  const unsigned long count = static_cast<unsigned long>(env_number("WIPGAME_FUZZ_MUTANTS", 10000));
   std::printf("replay fuzz: seed %lu, %lu mutants\n", seed, count);
   std::fflush(stdout);
 

@@ -70,5 +70,8 @@ long resident_kb();
 std::string read_file(const std::string& path);
 // The text in single quotes for the shell, quotes inside escaped.
 std::string shell_quoted(const std::string& text);
+// The number in the environment variable name (long runs take their length
+// and seed from one), or fallback when it is not set.
+long env_number(const char* name, long fallback);
 
 }  // namespace testsupport
