@@ -13,12 +13,14 @@ source "$root/scripts/lib.sh"
 wipgame_build_optimised
 
 junit="$build/Testing/junit.xml"
-# One test per processor: display tests spend much of their time waiting for
-# the X server and the window manager, and those that need the window manager
-# to themselves hold the lock "window_manager".
+# One test more than there are processors: display tests now and then wait
+# for the X server, the window manager or a game's exit, and with one test per
+# processor the processors stood idle an eighth of the time (a thirtieth with
+# one more). Tests that need the window manager to themselves hold the lock
+# "window_manager".
 run_tests() {
   rm -f "$junit"
-  (cd "$root" && "$root/scripts/with-display.sh" ctest --preset asan --output-junit "$junit" -j"$(nproc)" "$@")
+  (cd "$root" && "$root/scripts/with-display.sh" ctest --preset asan --output-junit "$junit" -j"$(($(nproc) + 1))" "$@")
 }
 
 status=0
