@@ -9,16 +9,11 @@ wipgame_optimised="$wipgame_root/build/wipgame"
 wipgame_title="Tarnwick's WIP Game Title"
 wipgame_title_pattern='^Tarnwick.s WIP Game Title$'
 
-# The id of the game's window on the current display, or nothing: printed
-# by wipgame_window, put in wipgame_win by wipgame_find_window (one process
-# fewer, for loops that poll).
+# Puts the id of the game's window on the current display, or nothing, in
+# wipgame_win (set, not printed: no subshell for loops that poll).
 wipgame_find_window() {
   wipgame_win=$(xdotool search --name "$wipgame_title_pattern" 2>/dev/null) || true
   wipgame_win=${wipgame_win%%$'\n'*}
-}
-wipgame_window() {
-  wipgame_find_window
-  echo "$wipgame_win"
 }
 
 # Waits SECONDS without starting a process: loops that poll every few
