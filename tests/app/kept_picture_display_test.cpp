@@ -9,6 +9,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/application.h"
@@ -42,8 +43,8 @@ struct Frame {
 // the display showed them, read from the back buffer before each flip.
 class Tour {
  public:
-  // Called with each frame as it is taken.
-  using Sink = std::function<void(const Frame&)>;
+  // Called with each frame as it is taken; the frame is the sink's to keep.
+  using Sink = std::function<void(Frame&&)>;
 
   Tour(bool full_redraw, Sink sink)
       : full_redraw(full_redraw), window(kDefaultSamples), display(window.get()), taken(*this) {
@@ -199,7 +200,7 @@ class Tour {
       ALLEGRO_BITMAP* back = al_get_backbuffer(tour.display);
       Frame f{std::to_string(tour.frames++) + ", " + tour.where, al_get_bitmap_width(back),
               al_get_bitmap_height(back), testsupport::all_pixels(back)};
-      tour.sink(f);
+      tour.sink(std::move(f));
       al_flip_display();
     }
 
@@ -253,7 +254,7 @@ TEST_WITH(testsupport::kWindowManager, KeptPicture, EveryFrameOfATourIsTheSameAs
   testsupport::Mount data(testsupport::shipped_data_dir());
   std::vector<Frame> whole;
   {
-    Tour tour(true, [&](const Frame& f) { whole.push_back(f); });
+    Tour tour(true, [&](Frame&& f) { whole.push_back(std::move(f)); });
     ASSERT_NE(tour.display, nullptr);
     tour.run();
     ASSERT_EQ(tour.failure, "") << "drawing whole, the tour did not reach " << tour.failure;

@@ -7,11 +7,16 @@ namespace testsupport {
 
 std::vector<uint32_t> all_pixels(ALLEGRO_BITMAP* bmp) {
   const int w = al_get_bitmap_width(bmp), h = al_get_bitmap_height(bmp);
-  std::vector<uint32_t> out(size_t(w) * h);
   ALLEGRO_LOCKED_REGION* lr = al_lock_bitmap(bmp, ALLEGRO_PIXEL_FORMAT_ABGR_8888, ALLEGRO_LOCK_READONLY);
   if (!lr) return {};
-  for (int y = 0; y < h; ++y)
-    std::memcpy(&out[size_t(y) * w], static_cast<const char*>(lr->data) + y * lr->pitch, size_t(w) * 4);
+  // Rows appended, not copied over zeros: the tests read back hundreds of
+  // frames, and an unoptimised build fills a vector one element at a time.
+  std::vector<uint32_t> out;
+  out.reserve(size_t(w) * h);
+  for (int y = 0; y < h; ++y) {
+    const uint32_t* row = reinterpret_cast<const uint32_t*>(static_cast<const char*>(lr->data) + y * lr->pitch);
+    out.insert(out.end(), row, row + w);
+  }
   al_unlock_bitmap(bmp);
   return out;
 }
@@ -38,6 +43,8 @@ PictureDiff compare_pictures(const std::vector<uint32_t>& a, const std::vector<u
     d.largest = 255;
     return d;
   }
+  // Most pictures compared are the same: one comparison of the whole.
+  if (a == b) return d;
   for (size_t i = 0; i < a.size(); ++i) {
     if (a[i] == b[i]) continue;
     ++d.pixels;
