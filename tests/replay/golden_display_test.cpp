@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <regex>
 #include <sstream>
 #include <vector>
 
@@ -192,7 +191,7 @@ class GoldenReplay : public ::testing::Test {
     std::cout << game << " --replay " << recording << " --fast: exit " << r.rc << "\n" << r.out;
     EXPECT_EQ(r.rc, 0);
     EXPECT_EQ(r.err, "");
-    EXPECT_TRUE(std::regex_match(r.out, std::regex("replay: [0-9]+ ticks matched\n"))) << r.out;
+    EXPECT_TRUE(testsupport::matches_whole(r.out, "replay: [0-9]+ ticks matched\n")) << r.out;
   }
 
  private:

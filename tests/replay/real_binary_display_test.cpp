@@ -1,7 +1,6 @@
 // The real game binary recording real X input and replaying it.
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
 #include <sstream>
 
 #include "app/game_process.h"
@@ -82,8 +81,8 @@ TEST(RealBinary, ARunRecordedFromRealInputReplaysAndDivergesWithoutSomeOfIt) {
   work.write_file("cut.rec", cut);
   const Ended other = run_to_the_end(work.path(), {"--replay", work.path() + "/cut.rec", "--fast"});
   EXPECT_EQ(other.rc, 3) << other.out << other.err;
-  EXPECT_TRUE(std::regex_match(
-      other.err, std::regex("replay: (matched to tick [0-9]+, )?diverged by tick [0-9]+ \\([a-z, ]+ differs?\\)\n")))
+  EXPECT_TRUE(testsupport::matches_whole(
+      other.err, "replay: (matched to tick [0-9]+, )?diverged by tick [0-9]+ \\([a-z, ]+ differs?\\)\n"))
       << other.err;
 }
 
@@ -174,8 +173,8 @@ TEST(RealBinary, ARecordingThatCannotBeWrittenIsToldAndThePlayGoesOn) {
     }
     const Ended replayed = run_to_the_end(work.path(), {"--replay", c.file, "--fast"});
     EXPECT_EQ(replayed.rc, 2) << c.what << ": " << replayed.out << replayed.err;
-    EXPECT_TRUE(std::regex_match(replayed.err, std::regex("replay: .*: recording cut at tick [1-9][0-9]* \\(no end "
-                                                          "line\\); [0-9]+ ticks replayed\n")))
+    EXPECT_TRUE(testsupport::matches_whole(replayed.err, "replay: .*: recording cut at tick [1-9][0-9]* \\(no end "
+                                                         "line\\); [0-9]+ ticks replayed\n"))
         << c.what << ": " << replayed.err;
   }
   if (unchecked) GTEST_SKIP() << "the disk that fills up was not checked, none could be mounted: " << disk.why();
@@ -190,7 +189,7 @@ TEST(RealBinary, FramesIntoAFolderThatFillsUpAreTold) {
   const std::string golden = std::string(WIPGAME_SOURCE_DIR) + "/tests/replay/golden/play_editor.rec";
   const Ended e = run_to_the_end(work.path(), {"--replay", golden, "--fast", "--frames", disk.path(), "--every", "10"});
   EXPECT_EQ(e.rc, 2) << e.out << e.err;
-  EXPECT_TRUE(std::regex_match(e.err, std::regex("replay: cannot save " + disk.path() + "/tick-[0-9]{6}\\.png\n")))
+  EXPECT_TRUE(testsupport::matches_whole(e.err, "replay: cannot save " + disk.path() + "/tick-[0-9]{6}\\.png\n"))
       << e.err;
   EXPECT_NE(e.out.find(" ticks matched\n"), std::string::npos) << e.out;
   // What is in the folder are whole pictures: the one cut short is gone.

@@ -4,6 +4,8 @@
 #include <dlfcn.h>
 #include <link.h>
 #include <physfs.h>
+#include <gtest/gtest.h>
+#include <regex.h>
 
 #include <cctype>
 #include <cstdio>
@@ -167,6 +169,21 @@ std::string shell_quoted(const std::string& text) {
   std::string q = "'";
   for (char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return q + "'";
+}
+
+bool matches_whole(const std::string& text, const std::string& pattern) {
+  regex_t re;
+  if (regcomp(&re, pattern.c_str(), REG_EXTENDED | REG_NEWLINE) != 0) {
+    ADD_FAILURE() << "not a regular expression: " << pattern;
+    return false;
+  }
+  // The leftmost longest match covers the whole text exactly when the whole
+  // text matches.
+  regmatch_t m;
+  const bool whole = regexec(&re, text.c_str(), 1, &m, 0) == 0 && m.rm_so == 0 &&
+                     m.rm_eo == static_cast<regoff_t>(text.size());
+  regfree(&re);
+  return whole;
 }
 
 }  // namespace testsupport

@@ -70,6 +70,10 @@ long resident_kb();
 std::string read_file(const std::string& path);
 // The text in single quotes for the shell, quotes inside escaped.
 std::string shell_quoted(const std::string& text);
+// True when the whole text matches the POSIX extended regular expression
+// pattern; "." and bracket lists do not match a line end. (The C library's
+// matcher: <regex> alone added seconds to the compile of each file using it.)
+bool matches_whole(const std::string& text, const std::string& pattern);
 // The number in the environment variable name (long runs take their length
 // and seed from one), or fallback when it is not set.
 long env_number(const char* name, long fallback);
