@@ -103,19 +103,28 @@ wipgame_close() {
 # "hung MS". One that ends by itself while its stacks are taken was only slow
 # after all.
 wipgame_close_timed() {
-  local win=$1 pid=$2 hang_ms=$3 stacks=$4 start now polls=0 rc=0
+  local win=$1 pid=$2 hang_ms=$3 stacks=$4 start now rc=0 presser i
+  local presses=()
   wipgame_ms start
   wmctrl -i -c "$win" || true
   xdotool windowactivate "$win" 2>/dev/null || true
+  # Enter answers the question once it is open; before that it does nothing.
+  # One process presses it every 100 ms until the deadline, and is stopped as
+  # soon as the game has ended: over hundreds of closes a process started for
+  # every press costs as much as the closes. The display is the launcher's
+  # own, so once the window is gone the key reaches no one.
+  for ((i = 0; i <= hang_ms / 100; i++)); do presses+=(Return); done
+  xdotool key --delay 100 "${presses[@]}" 2>/dev/null &
+  presser=$!
+  # Polled with builtins only, every 20 ms.
   while wipgame_running "$pid" && wipgame_ms now && ((now - start < hang_ms)); do
-    # Enter answers the question once it is open; before that it does
-    # nothing. Every 100 ms, and no other process started: over hundreds of
-    # closes a process started every few milliseconds costs as much as the
-    # closes. The display is the launcher's own, so once the window is gone
-    # the key reaches no one.
-    if ((polls++ % 5 == 0)); then xdotool key Return 2>/dev/null || true; fi
     wipgame_pause 0.02
   done
+  kill "$presser" 2>/dev/null || true
+  wait "$presser" 2>/dev/null || true
+  # Stopped between a press and its release, it would leave Enter held down,
+  # and the display would repeat it into the next game.
+  xdotool keyup Return 2>/dev/null || true
   if wipgame_running "$pid"; then
     # Stopped first, so that the stacks are those of the hang and not of a
     # process that goes on ending under gdb.
