@@ -63,27 +63,42 @@ class WipgameColours : public ::testing::TestWithParam<Mode> {
     return s.at(scale * x + (scale - 1) / 2, scale * y + (scale - 1) / 2);
   }
 
+  // Where the glow is about: a spot that a passing particle lights shows
+  // brighter in every channel than drawn, never darker.
+  enum class Glow { kNone, kAbout };
+
   // Every listed pixel must read its expected colour within the tolerance;
   // the first few readings are printed, as a record of what the screen showed.
+  // With the glow about, a spot lit by a particle is no fault, but at least
+  // three spots in four must read their colour: a wrong colour shows at every
+  // spot, a particle at a few.
   void expect_spots(const Shot& s, int scale, const char* what, const std::vector<std::pair<int, int>>& spots,
-                    const std::function<Rgba(int, int)>& expected, int tolerance) {
-    int wrong = 0, shown = 0;
+                    const std::function<Rgba(int, int)>& expected, int tolerance, Glow glow = Glow::kNone) {
+    int wrong = 0, lit = 0, shown = 0;
     for (const auto& p : spots) {
       const Rgba seen = logical(s, scale, p.first, p.second);
       const Rgba want = expected(p.first, p.second);
       const bool ok = testsupport::same_rgb(seen, want, tolerance);
-      if (!ok) wrong++;
-      if (shown < 2 || (!ok && wrong <= 3)) {
+      const bool lit_here = !ok && glow == Glow::kAbout && seen.r >= want.r && seen.g >= want.g && seen.b >= want.b;
+      if (lit_here) {
+        lit++;
+      } else if (!ok) {
+        wrong++;
+      }
+      if (shown < 2 || (!ok && wrong + lit <= 3)) {
         std::ostringstream line;
         line << GetParam().name << ", " << what << " at (" << p.first << ", " << p.second << "): read ";
         testsupport::print_rgb(line, seen) << ", drawn ";
         testsupport::print_rgb(line, want);
+        if (lit_here) line << " (lit by the glow)";
         std::cout << line.str() << "\n";
         shown++;
       }
     }
     EXPECT_EQ(wrong, 0) << what << ": " << wrong << " of " << spots.size() << " pixels off by more than "
                         << tolerance;
+    EXPECT_LE(4 * lit, static_cast<int>(spots.size())) << what << ": " << lit << " of " << spots.size()
+                                                        << " pixels brighter than drawn";
   }
 
   // The colour most pixels of a box show (every third logical pixel), which
@@ -206,11 +221,12 @@ TEST_P(WipgameColours, TranslucentAreasShowTheColoursTheirDrawingMakes) {
   if (quit->loaded()) expect_most_common(*quit, scale, "quit dialog body", 186, 95, 366, 155, over(kDialogBody, kWhite));
 
   // Bottom right corners of the Keyboard, Joystick and Quit buttons, away from
-  // their labels, their frames and the glow around Continue Game.
+  // their labels, their frames and the glow around Continue Game; a particle
+  // on its way there may still cross one.
   auto menu = load("menu", scale);
   if (menu->loaded())
     expect_spots(*menu, scale, "button face", {{276, 171}, {446, 171}, {446, 271}, {200, 170}, {400, 268}},
-                 [&](int x, int y) { return over(kButtonFace, bg.at(x, y)); }, 4);
+                 [&](int x, int y) { return over(kButtonFace, bg.at(x, y)); }, 4, Glow::kAbout);
 
   // The help dialog is centred on the screen, its lines of text thin on its
   // body: most pixels of its middle show the body.
@@ -224,9 +240,9 @@ TEST_P(WipgameColours, TranslucentAreasShowTheColoursTheirDrawingMakes) {
   if (keys->loaded()) {
     for (int top : {42, 202}) {
       expect_spots(*keys, scale, "name box", grid(300, top + 26, 384, top + 32, 2),
-                   [&](int x, int y) { return over(kNameBox, bg.at(x, y)); }, 4);
+                   [&](int x, int y) { return over(kNameBox, bg.at(x, y)); }, 4, Glow::kAbout);
       expect_spots(*keys, scale, "value box", grid(520, top + 26, 594, top + 32, 2),
-                   [&](int x, int y) { return over(kValueBox, bg.at(x, y)); }, 4);
+                   [&](int x, int y) { return over(kValueBox, bg.at(x, y)); }, 4, Glow::kAbout);
     }
   }
 }
