@@ -135,10 +135,10 @@ TOOLCHAIN
 
 # The optimised game as players have it, and the program that holds the
 # golden recordings' scripts. Nothing else: the icon tool and the other tests
-# would be ARCH programs that this build has no use for. Tests are listed when
-# they run, not after the build, which would run them under the emulator.
+# would be ARCH programs that this build has no use for. (The build never
+# starts a test program: CTest lists their tests when it runs.)
 cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$cache/toolchain.cmake" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DWIPGAME_TESTS=ON -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST >"$cache/configure.log" 2>&1 || {
+  -DWIPGAME_TESTS=ON >"$cache/configure.log" 2>&1 || {
   cat "$cache/configure.log" >&2
   echo "cross-replay: configuring the $arch build failed" >&2
   exit 1

@@ -201,7 +201,7 @@ TEST_F(AppInput, AJoystickPluggedInOrOutUpdatesTheListAndStartsTheMessageWhateve
 
 // The hot-plug message: green text with a black rim at (4, 4), in the
 // display's own coordinates.
-class JoystickMessage : public testsupport::AppFixture {
+class AppJoystickMessage : public testsupport::AppFixture {
  protected:
   std::string text() {
     return std::string(Joystick::msg_text) + " Num joysticks: " + std::to_string(joysticks.count());
@@ -215,7 +215,7 @@ class JoystickMessage : public testsupport::AppFixture {
   }
 };
 
-TEST_F(JoystickMessage, IsDrawnLastOverThePictureInEveryState) {
+TEST_F(AppJoystickMessage, IsDrawnLastOverThePictureInEveryState) {
   start();
   struct Case {
     const char* state;
@@ -247,7 +247,7 @@ TEST_F(JoystickMessage, IsDrawnLastOverThePictureInEveryState) {
   }
 }
 
-TEST_F_WITH(testsupport::kWindowManager, JoystickMessage, InFullScreenItIsScaledWithTheDisplayButNotMovedByTheMargins) {
+TEST_F_WITH(testsupport::kWindowManager, AppJoystickMessage, InFullScreenItIsScaledWithTheDisplayButNotMovedByTheMargins) {
   // A logical screen that leaves margins on 1920x1080: scale 2, offsets (21, 12).
   settings.set_screensize(918, 516);
   start();

@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <iostream>
 
 #include "support/allegro_env.h"
 #include "support/memory_use.h"
@@ -82,14 +81,12 @@ void hang_in_exit_handler() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (testsupport::traits_requested(argc, argv)) {
-    testsupport::print_traits(std::cout);
-    return 0;
-  }
   ::testing::InitGoogleTest(&argc, argv);
+  int status = 0;
+  if (testsupport::ctest_tests_requested(argc, argv, &status)) return status;
   auto* allegro = new AllegroEnvironment;
   ::testing::AddGlobalTestEnvironment(allegro);
-  const int result = RUN_ALL_TESTS();
+  const int result = testsupport::ctest_status(RUN_ALL_TESTS());
   // Checked while the library's threads are idle: at exit they are being
   // taken down, and the checker can crash on a thread halfway out.
   testsupport::final_leak_check();

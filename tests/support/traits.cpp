@@ -1,6 +1,8 @@
 #include "support/traits.h"
 
 #include <cstring>
+#include <iostream>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -21,6 +23,18 @@ std::vector<Declared>& declared() {
   return list;
 }
 
+// A parameterised test is declared as "Suite.Name" and runs as
+// "Prefix/Suite.Name/Param": the part before the first '/' of the suite and
+// the part after the first '/' of the name are the instantiation's.
+std::string declared_name(const std::string& suite, const std::string& name) {
+  const std::size_t prefix = suite.find('/');
+  return (prefix == std::string::npos ? suite : suite.substr(prefix + 1)) + "." + name.substr(0, name.find('/'));
+}
+
+bool disabled(const std::string& suite, const std::string& name) {
+  return suite.rfind("DISABLED_", 0) == 0 || name.rfind("DISABLED_", 0) == 0;
+}
+
 }  // namespace
 
 bool declare_traits(const char* suite, const char* name, unsigned traits) {
@@ -28,19 +42,71 @@ bool declare_traits(const char* suite, const char* name, unsigned traits) {
   return true;
 }
 
-void print_traits(std::ostream& out) {
-  for (const Declared& d : declared()) {
-    out << d.test;
-    if (d.traits & kWindowManager) out << " window_manager";
-    if (d.traits & kLong) out << " long";
-    out << "\n";
+std::vector<CtestTest> group_for_ctest(const std::vector<ListedTest>& tests) {
+  std::vector<CtestTest> grouped;
+  std::map<std::string, std::size_t> by_name;
+  for (const ListedTest& t : tests) {
+    if (t.traits & kLong) {
+      grouped.push_back({t.name, t.name, 1, t.traits});
+      continue;
+    }
+    std::string name = t.name.substr(0, t.name.find('.'));
+    if (t.traits & kWindowManager) name += ".window_manager";
+    const auto [at, added] = by_name.emplace(name, grouped.size());
+    if (added) {
+      grouped.push_back({name, t.name, 1, t.traits});
+    } else {
+      CtestTest& group = grouped[at->second];
+      group.filter += ":" + t.name;
+      group.tests++;
+    }
   }
+  return grouped;
 }
 
-bool traits_requested(int argc, char** argv) {
-  for (int i = 1; i < argc; i++)
-    if (std::strcmp(argv[i], "--wipgame-traits") == 0) return true;
-  return false;
+bool ctest_tests_requested(int argc, char** argv, int* status) {
+  bool asked = false;
+  for (int i = 1; i < argc; i++) asked = asked || std::strcmp(argv[i], "--wipgame-ctest-tests") == 0;
+  if (!asked) return false;
+
+  std::vector<bool> used(declared().size(), false);
+  std::vector<ListedTest> tests;
+  const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();
+  for (int i = 0; i < unit.total_test_suite_count(); i++) {
+    const ::testing::TestSuite& suite = *unit.GetTestSuite(i);
+    for (int j = 0; j < suite.total_test_count(); j++) {
+      const std::string name = suite.GetTestInfo(j)->name();
+      if (disabled(suite.name(), name)) continue;
+      ListedTest test{std::string(suite.name()) + "." + name, 0};
+      const std::string as_declared = declared_name(suite.name(), name);
+      for (std::size_t k = 0; k < declared().size(); k++) {
+        if (declared()[k].test != as_declared) continue;
+        test.traits |= declared()[k].traits;
+        used[k] = true;
+      }
+      tests.push_back(test);
+    }
+  }
+
+  *status = 0;
+  for (std::size_t k = 0; k < declared().size(); k++) {
+    if (used[k]) continue;
+    std::cerr << "error: traits declared for " << declared()[k].test << ", which is no test of this program\n";
+    *status = 1;
+  }
+  for (const CtestTest& c : group_for_ctest(tests)) {
+    std::cout << c.name << ' ' << c.filter << ' ' << c.tests;
+    if (c.traits & kWindowManager) std::cout << " window_manager";
+    if (c.traits & kLong) std::cout << " long";
+    std::cout << "\n";
+  }
+  return true;
+}
+
+int ctest_status(int result) {
+  const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();
+  const bool all_skipped = unit.test_to_run_count() > 0 && unit.skipped_test_count() == unit.test_to_run_count();
+  return result == 0 && all_skipped ? 77 : result;
 }
 
 }  // namespace testsupport

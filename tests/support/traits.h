@@ -5,13 +5,20 @@
 //   TEST_F_WITH(kWindowManager, AppInput, F4AndF3Switch...) { ... }
 //   TEST_WITH(kLong, GameExit, HundredsOfClosesInARow...) { ... }
 //
-// A test program started with --wipgame-traits prints one line per declared
-// test ("Suite.Name window_manager long") and exits; the CTest include file
-// turns those into the test's label "long" (left out by ctest -LE long, and
-// started first) and its resource lock "window_manager".
+// A test program started with --wipgame-ctest-tests prints the CTest tests
+// it holds and exits; the CTest include file adds them. Each CTest test is
+// one process that runs several of the program's tests: starting a display
+// test process (the library, a window, the sanitizers' start and leak check)
+// costs more than most tests themselves. The tests of a suite share a
+// process; a test that needs the window manager runs with the other such
+// tests of its suite under the resource lock "window_manager"; a long test
+// runs alone, labelled "long" (left out by ctest -LE long, and started
+// first).
 #include <gtest/gtest.h>
 
 #include <iosfwd>
+#include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -27,10 +34,38 @@ enum Trait : unsigned {
 // Registers the traits of the test "suite.name"; returns true for the
 // static initialiser that calls it.
 bool declare_traits(const char* suite, const char* name, unsigned traits);
-// Prints every declared test with its traits, one per line.
-void print_traits(std::ostream& out);
-// Handles --wipgame-traits: true (after printing) when it was given.
-bool traits_requested(int argc, char** argv);
+
+// A test as GoogleTest runs it: its full name ("Suite.Name", or
+// "Prefix/Suite.Name/Param" when parameterised) and its declared traits.
+struct ListedTest {
+  std::string name;
+  unsigned traits = 0;
+};
+
+// One CTest test: the tests that one process runs.
+struct CtestTest {
+  // A long test's own full name; otherwise the suite's, followed by
+  // ".window_manager" for the suite's tests that need the window manager.
+  std::string name;
+  // The tests, for --gtest_filter: full names joined by ':'.
+  std::string filter;
+  int tests = 0;
+  unsigned traits = 0;
+};
+
+// Groups tests, in the order they are given, into CTest tests.
+std::vector<CtestTest> group_for_ctest(const std::vector<ListedTest>& tests);
+
+// Handles --wipgame-ctest-tests, after GoogleTest's own flags were read:
+// when it was given, prints one line per CTest test of this program
+// ("name filter count [window_manager] [long]") and returns true. A trait
+// declared for a test that does not exist is an error on standard error
+// and makes *status 1.
+bool ctest_tests_requested(int argc, char** argv, int* status);
+
+// The program's exit status for RUN_ALL_TESTS's result: 77 when every test
+// it ran was skipped, which CTest reports as skipped rather than passed.
+int ctest_status(int result);
 
 }  // namespace testsupport
 

@@ -1,16 +1,12 @@
 // The main of the test programs that need no display: GoogleTest's own, and
-// --wipgame-traits for CTest (support/traits.h).
+// --wipgame-ctest-tests for CTest (support/traits.h).
 #include <gtest/gtest.h>
-
-#include <iostream>
 
 #include "support/traits.h"
 
 int main(int argc, char** argv) {
-  if (testsupport::traits_requested(argc, argv)) {
-    testsupport::print_traits(std::cout);
-    return 0;
-  }
   ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  int status = 0;
+  if (testsupport::ctest_tests_requested(argc, argv, &status)) return status;
+  return testsupport::ctest_status(RUN_ALL_TESTS());
 }

@@ -1,0 +1,54 @@
+// How a test program's tests are grouped into CTest tests: the tests of a
+// suite share a process, those that need the window manager apart from the
+// rest of their suite, and each long test alone.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <vector>
+
+#include "support/traits.h"
+
+namespace testsupport {
+
+// (Beside the type, where GoogleTest's comparison and printing find them.)
+bool operator==(const CtestTest& a, const CtestTest& b) {
+  return a.name == b.name && a.filter == b.filter && a.tests == b.tests && a.traits == b.traits;
+}
+
+void PrintTo(const CtestTest& t, std::ostream* out) {
+  *out << "{" << t.name << " " << t.filter << " " << t.tests << " " << t.traits << "}";
+}
+
+}  // namespace testsupport
+
+namespace {
+
+using testsupport::CtestTest;
+using testsupport::kLong;
+using testsupport::kWindowManager;
+
+TEST(CtestTests, ASuiteSharesAProcessApartFromItsWindowManagerAndLongTests) {
+  const std::vector<CtestTest> grouped = testsupport::group_for_ctest({
+      {"Menu.Opens", 0},
+      {"Menu.SwitchesToFullScreen", kWindowManager},
+      {"Menu.Closes", 0},
+      {"Menu.AThousandTimes", kLong},
+      {"Menu.ResizesTheWindow", kWindowManager},
+      {"Soak.RandomInput", kLong | kWindowManager},
+      {"Row/Replay.Matches/Short", 0},
+      {"Row/Replay.Matches/Long", 0},
+      {"Other/Replay.Matches/Short", 0},
+      {"Menu.Draws", 0},
+  });
+  const std::vector<CtestTest> expected = {
+      {"Menu", "Menu.Opens:Menu.Closes:Menu.Draws", 3, 0},
+      {"Menu.window_manager", "Menu.SwitchesToFullScreen:Menu.ResizesTheWindow", 2, kWindowManager},
+      {"Menu.AThousandTimes", "Menu.AThousandTimes", 1, kLong},
+      {"Soak.RandomInput", "Soak.RandomInput", 1, kLong | kWindowManager},
+      {"Row/Replay", "Row/Replay.Matches/Short:Row/Replay.Matches/Long", 2, 0},
+      {"Other/Replay", "Other/Replay.Matches/Short", 1, 0},
+  };
+  EXPECT_EQ(grouped, expected);
+}
+
+}  // namespace
