@@ -48,7 +48,7 @@ std::ostream& operator<<(std::ostream& os, const Outline& o) {
 using gametest::Ended;
 
 // `wipgame --replay FILE --fast ARGS` on a display of its own.
-Ended replay(const std::string& file, const std::vector<std::string>& args = {}) {
+Ended replay_game(const std::string& file, const std::vector<std::string>& args = {}) {
   TempDir work, out;
   std::vector<std::string> all = {"--replay", file, "--fast"};
   all.insert(all.end(), args.begin(), args.end());
@@ -74,7 +74,7 @@ TEST(RunJumpReplay, RunsRightJumpsAndGoesFullScreenAtScaleThree) {
   const int last = std::atoi(end.c_str());
 
   TempDir frames;
-  const Ended same = replay(kRecording, {"--frames", frames.path(), "--every", "2"});
+  const Ended same = replay_game(kRecording, {"--frames", frames.path(), "--every", "2"});
   EXPECT_EQ(same.rc, 0) << same.err;
   EXPECT_EQ(same.out, "replay: " + std::to_string(last) + " ticks matched\n") << same.err;
   EXPECT_EQ(same.err, "");
@@ -110,7 +110,7 @@ TEST(RunJumpReplay, RunsRightJumpsAndGoesFullScreenAtScaleThree) {
   other.replace(other.find(" size 1920 1080\n", f4), 16, " size 1280 720\n");
   TempDir work;
   work.write_file("scale2.rec", other);
-  const Ended two = replay(work.path() + "/scale2.rec");
+  const Ended two = replay_game(work.path() + "/scale2.rec");
   EXPECT_EQ(two.rc, 3) << two.out << two.err;
   // Found out at the first digest after the switch; the one before matched.
   const std::size_t size_at = other.find(" size 1280 720\n");

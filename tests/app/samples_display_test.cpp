@@ -57,10 +57,10 @@ struct Shot {
 
 // The window as the game makes it, with samples per pixel asked as --samples
 // asks them; destroyed with the tour.
-class Tour {
+class SamplesTour {
  public:
-  explicit Tour(int samples) : window(samples), display(window.get()), obtained_samples(window.samples()) {}
-  ~Tour() {
+  explicit SamplesTour(int samples) : window(samples), display(window.get()), obtained_samples(window.samples()) {}
+  ~SamplesTour() {
     app.reset();
     JoystickDevices::install(nullptr);
   }
@@ -233,7 +233,7 @@ TEST_WITH(testsupport::kWindowManager, Samples, EveryScreenShowsTheSamePixelsWit
   // afresh on its own display and gives them back before the next.
   std::vector<Shot> with, without;
   {
-    Tour four(kDefaultSamples);
+    SamplesTour four(kDefaultSamples);
     ASSERT_NE(four.display, nullptr);
     // Without multisampling from the driver the comparison would prove nothing.
     ASSERT_EQ(four.obtained_samples, kDefaultSamples) << "the display was not made with 4 samples per pixel";
@@ -242,7 +242,7 @@ TEST_WITH(testsupport::kWindowManager, Samples, EveryScreenShowsTheSamePixelsWit
     with = four.shots;
   }
   {
-    Tour none(0);
+    SamplesTour none(0);
     ASSERT_NE(none.display, nullptr);
     ASSERT_EQ(none.obtained_samples, 0);
     none.run();

@@ -31,8 +31,6 @@ class Canvas : public ::testing::Test {
 
 using testsupport::kBlack;
 
-}  // namespace
-
 TEST_F(Canvas, SolidObstacleIsDrawnInTheGreyOfItsTruncatedShade) {
   struct Case {
     double shade;
@@ -149,3 +147,5 @@ TEST_F(Canvas, PlayerShrunkByFourBlueBlocksIsStillDrawnAsItsBox) {
         EXPECT_EQ(pixel(bmp, x, y), kBlack) << x << ", " << y;
       }
 }
+
+}  // namespace

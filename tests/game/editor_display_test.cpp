@@ -24,8 +24,6 @@ class EditorTest : public testsupport::GameFixture {
   int camera_x() { return static_cast<int>(game->get_scroll()); }
 };
 
-}  // namespace
-
 TEST_F(EditorTest, LeftClickAddsTheBlockUnderThePointerWhereverTheViewHasScrolled) {
   struct Case {
     int play_ticks, mx, my;
@@ -194,3 +192,5 @@ TEST_F(EditorTest, StartKeySaysFileWasOpenedWritesNothingAndTheGameRunsOn) {
   ticks(10);
   EXPECT_NEAR(game->get_scroll(), scroll - 8.0, 1e-9) << "play goes on";
 }
+
+}  // namespace

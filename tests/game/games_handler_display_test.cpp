@@ -28,8 +28,6 @@ class GamesHandlerTest : public ::testing::Test {
   std::unique_ptr<GamesHandler> handler = std::make_unique<GamesHandler>(&settings);
 };
 
-}  // namespace
-
 TEST_F(GamesHandlerTest, AskingForTheGameStartsOneOfTheSettingsScreenSize) {
   settings.set_screensize(800, 450);
   Game* game = handler->get_game();
@@ -70,3 +68,5 @@ TEST_F(GamesHandlerTest, SavedGameCommandsAreCallableAndLeaveTheGameAlone) {
   handler->list_games();
   EXPECT_EQ(handler->get_game(), game);
 }
+
+}  // namespace

@@ -31,8 +31,6 @@ class PlayerMoves : public ::testing::Test {
   Level level{200, 8};
 };
 
-}  // namespace
-
 TEST_F(PlayerMoves, StartsAsA48By72BoxAtRest) {
   Player p(10, 20);
   EXPECT_EQ(p.get_x(), 10);
@@ -316,3 +314,5 @@ TEST_F(PlayerMoves, ShrinkNarrowsTheRestOfThatTicksSweeps) {
   EXPECT_EQ(p.get_y(), 184.0);
   EXPECT_EQ(solid->shade, 100.0);
 }
+
+}  // namespace

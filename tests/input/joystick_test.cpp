@@ -224,16 +224,16 @@ struct JoyBind {
   bool positive;
 };
 
-struct ConflictCase {
+struct JoyConflictCase {
   const char* name;
   std::vector<JoyBind> bindings;
   JoyBind query;  // slot unused
   int expect;
 };
 
-void PrintTo(const ConflictCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const JoyConflictCase& c, std::ostream* os) { *os << c.name; }
 
-class JoystickConflict : public ::testing::TestWithParam<ConflictCase> {};
+class JoystickConflict : public ::testing::TestWithParam<JoyConflictCase> {};
 
 TEST_P(JoystickConflict, NamesTheSecondLowestMatchingSlot) {
   Joystick j(pad);
@@ -251,19 +251,19 @@ TEST_P(JoystickConflict, NamesTheSecondLowestMatchingSlot) {
 INSTANTIATE_TEST_SUITE_P(
     Joystick, JoystickConflict,
     ::testing::Values(
-        ConflictCase{"Button0Alone", {}, {JOY_A, false, 0, 0, false}, -1},
-        ConflictCase{"ButtonIgnoresAxisAndDirection", {}, {JOY_A, false, 0, 5, true}, -1},
-        ConflictCase{"Button0SharedWithB", {{JOY_B, false, 0, 0, false}}, {JOY_A, false, 0, 0, false}, 3},
-        ConflictCase{"Button0SharedByThree",
+        JoyConflictCase{"Button0Alone", {}, {JOY_A, false, 0, 0, false}, -1},
+        JoyConflictCase{"ButtonIgnoresAxisAndDirection", {}, {JOY_A, false, 0, 5, true}, -1},
+        JoyConflictCase{"Button0SharedWithB", {{JOY_B, false, 0, 0, false}}, {JOY_A, false, 0, 0, false}, 3},
+        JoyConflictCase{"Button0SharedByThree",
                      {{JOY_B, false, 0, 0, false}, {JOY_START, false, 0, 0, false}},
                      {JOY_A, false, 0, 7, true},
                      2},
-        ConflictCase{"UpDirectionAlone", {}, {JOY_A, true, 0, 1, false}, -1},
-        ConflictCase{"UpDirectionSharedWithLT", {{JOY_LT, true, 0, 1, false}}, {JOY_A, true, 0, 1, false}, 8},
-        ConflictCase{"OppositeDirectionIsNoConflict", {{JOY_LT, true, 0, 1, true}}, {JOY_A, true, 0, 1, false}, -1},
-        ConflictCase{"StickNumberIsNoButtonNumber", {{JOY_C, true, 9, 0, true}}, {JOY_A, false, 9, 0, false}, -1},
-        ConflictCase{"UnboundInput", {}, {JOY_A, false, 30, 0, false}, -1}),
-    [](const ::testing::TestParamInfo<ConflictCase>& info) { return std::string(info.param.name); });
+        JoyConflictCase{"UpDirectionAlone", {}, {JOY_A, true, 0, 1, false}, -1},
+        JoyConflictCase{"UpDirectionSharedWithLT", {{JOY_LT, true, 0, 1, false}}, {JOY_A, true, 0, 1, false}, 8},
+        JoyConflictCase{"OppositeDirectionIsNoConflict", {{JOY_LT, true, 0, 1, true}}, {JOY_A, true, 0, 1, false}, -1},
+        JoyConflictCase{"StickNumberIsNoButtonNumber", {{JOY_C, true, 9, 0, true}}, {JOY_A, false, 9, 0, false}, -1},
+        JoyConflictCase{"UnboundInput", {}, {JOY_A, false, 30, 0, false}, -1}),
+    [](const ::testing::TestParamInfo<JoyConflictCase>& info) { return std::string(info.param.name); });
 
 TEST(Joystick, ButtonNameComesFromTheDevice) {
   FakeJoysticks devices;

@@ -143,16 +143,16 @@ struct Binding {
   int code1, code2;
 };
 
-struct ConflictCase {
+struct KeyConflictCase {
   const char* name;
   std::vector<Binding> bindings;
   int code;
   int expect;
 };
 
-void PrintTo(const ConflictCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const KeyConflictCase& c, std::ostream* os) { *os << c.name; }
 
-class KeyboardConflict : public ::testing::TestWithParam<ConflictCase> {};
+class KeyboardConflict : public ::testing::TestWithParam<KeyConflictCase> {};
 
 TEST_P(KeyboardConflict, NamesTheSecondHighestSlotUsingTheCode) {
   Keyboard kb;
@@ -163,22 +163,22 @@ TEST_P(KeyboardConflict, NamesTheSecondHighestSlotUsingTheCode) {
 INSTANTIATE_TEST_SUITE_P(
     Keyboard, KeyboardConflict,
     ::testing::Values(
-        ConflictCase{"DefaultsHaveNone", {}, ALLEGRO_KEY_ENTER, 0},
-        ConflictCase{"UnusedCode", {}, ALLEGRO_KEY_F9, 0},
-        ConflictCase{"QuitAloneUsesEscapeTwice", {}, ALLEGRO_KEY_ESCAPE, 0},
-        ConflictCase{"Slots3And5", {{KEY_C, ALLEGRO_KEY_S, ALLEGRO_KEY_K}}, ALLEGRO_KEY_S, 3},
-        ConflictCase{"Slots3And5AcrossKey1AndKey2", {{KEY_C, ALLEGRO_KEY_X, ALLEGRO_KEY_S}}, ALLEGRO_KEY_S, 3},
-        ConflictCase{"Slots3And5And9",
+        KeyConflictCase{"DefaultsHaveNone", {}, ALLEGRO_KEY_ENTER, 0},
+        KeyConflictCase{"UnusedCode", {}, ALLEGRO_KEY_F9, 0},
+        KeyConflictCase{"QuitAloneUsesEscapeTwice", {}, ALLEGRO_KEY_ESCAPE, 0},
+        KeyConflictCase{"Slots3And5", {{KEY_C, ALLEGRO_KEY_S, ALLEGRO_KEY_K}}, ALLEGRO_KEY_S, 3},
+        KeyConflictCase{"Slots3And5AcrossKey1AndKey2", {{KEY_C, ALLEGRO_KEY_X, ALLEGRO_KEY_S}}, ALLEGRO_KEY_S, 3},
+        KeyConflictCase{"Slots3And5And9",
                      {{KEY_C, ALLEGRO_KEY_S, ALLEGRO_KEY_K}, {KEY_UP, ALLEGRO_KEY_UP, ALLEGRO_KEY_S}},
                      ALLEGRO_KEY_S,
                      5},
-        ConflictCase{"BothKeysOfSlot4CountOnce", {{KEY_B, ALLEGRO_KEY_Z, ALLEGRO_KEY_Z}}, ALLEGRO_KEY_Z, 0},
+        KeyConflictCase{"BothKeysOfSlot4CountOnce", {{KEY_B, ALLEGRO_KEY_Z, ALLEGRO_KEY_Z}}, ALLEGRO_KEY_Z, 0},
         // 0 also means "no duplicate", so a key shared with the quit slot goes unnoticed.
-        ConflictCase{"Slots0And7", {{KEY_LT, ALLEGRO_KEY_ESCAPE, ALLEGRO_KEY_U}}, ALLEGRO_KEY_ESCAPE, 0},
-        ConflictCase{"Slots0And7And12",
+        KeyConflictCase{"Slots0And7", {{KEY_LT, ALLEGRO_KEY_ESCAPE, ALLEGRO_KEY_U}}, ALLEGRO_KEY_ESCAPE, 0},
+        KeyConflictCase{"Slots0And7And12",
                      {{KEY_LT, ALLEGRO_KEY_ESCAPE, ALLEGRO_KEY_U}, {KEY_RIGHT, ALLEGRO_KEY_RIGHT, ALLEGRO_KEY_ESCAPE}},
                      ALLEGRO_KEY_ESCAPE,
                      7}),
-    [](const ::testing::TestParamInfo<ConflictCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<KeyConflictCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

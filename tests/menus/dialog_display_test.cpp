@@ -24,8 +24,6 @@ void PrintTo(const WidthCase& c, std::ostream* os) { *os << c.name; }
 
 const char* const long_text = "Warning: Same key used for more than one action. Use these settings?";
 
-}  // namespace
-
 class DialogWidth : public MenuTest, public ::testing::WithParamInterface<WidthCase> {};
 
 // Requested: centred on (216, 121), 320 wide, so x0 = 56 and w0 = 320.
@@ -91,7 +89,6 @@ TEST_F(DialogTest, ShortTextSitsRightOfTheRequestedCentreAndLongTextWidensSymmet
   EXPECT_GT(long_box.get_panel().get_w(), 320);
 }
 
-namespace {
 struct Answer {
   const char* name;
   // Keys pressed together on one tick after the dialog settled.
@@ -100,7 +97,6 @@ struct Answer {
   int choice;
 };
 void PrintTo(const Answer& a, std::ostream* os) { *os << a.name; }
-}  // namespace
 
 class DialogAnswer : public MenuTest, public ::testing::WithParamInterface<Answer> {};
 
@@ -161,3 +157,5 @@ TEST_F(DialogTest, DrawsATintedWhiteBoxWithTheTextOverWhatIsBelow) {
   if (dark == 0) testsupport::save_picture(picture, "dialog_text");
   EXPECT_GT(dark, 0);
 }
+
+}  // namespace

@@ -24,8 +24,6 @@ const JoyRow joy_rows[] = {
     {10, "Right Trigger:", JOY_RT}, {11, "Start:", JOY_START},    {12, "Select:", JOY_SELECT},
 };
 
-const int centre_y = 162;
-
 }  // namespace
 
 class JoystickMenuTest : public MenuTest {
@@ -83,7 +81,7 @@ TEST_F(JoystickMenuTest, RowsShowTheNewestJoysticksBindingsInTheTableLayout) {
   }
   EXPECT_EQ(menu.get_back()->get_id(), 13);
   EXPECT_EQ(menu.get_panel().get_used_but(), menu.get_back());
-  EXPECT_EQ(menu.get_panel().get_y() + menu.get_row(5)->get_y(), centre_y);
+  EXPECT_EQ(menu.get_panel().get_y() + menu.get_row(5)->get_y(), kFocusedRowY);
   EXPECT_EQ(menu.max_y(), 20 + 40 * 11 + 35);
   // Button 0 (Action 1) and stick 0 (the directions) share a number, not an input.
   EXPECT_FALSE(menu.get_conflict());
@@ -162,7 +160,7 @@ TEST_F(JoystickMenuTest, DrawsEveryRowWithTheDevicesNames) {
   draw(menu);
   // The value box of Action 1 (row 5, centred) holds green text: "Button 0".
   int green = 0;
-  for (int y = centre_y; y < centre_y + 35; ++y)
+  for (int y = kFocusedRowY; y < kFocusedRowY + 35; ++y)
     for (int x = 180 + 207 + 15; x < 180 + 207 + 100; ++x) {
       testsupport::Rgba c = testsupport::pixel(picture, x, y);
       if (c.g > 150 && c.r < 100) ++green;

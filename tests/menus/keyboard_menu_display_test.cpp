@@ -28,9 +28,6 @@ const RowLayout key_rows[] = {
     {11, "Start:", KEY_START, false},  {12, "Select:", KEY_SELECT, false},
 };
 
-// Vertical centre of the 360-pixel screen for a 35-pixel widget: (360 - 35) * 0.5, truncated.
-const int centre_y = 162;
-
 }  // namespace
 
 class KeyboardMenuFixture : public MenuTest {
@@ -90,9 +87,9 @@ TEST_F(KeyboardMenuFixture, RowsShowTheCurrentKeysInTheTableLayout) {
 TEST_F(KeyboardMenuFixture, OpensWithBackFocusedAndTheListScrolledToActionOne) {
   OptionsKeyboardMenu menu(psys.get(), kb);
   EXPECT_EQ(menu.get_panel().get_used_but(), menu.get_back());
-  EXPECT_EQ(screen_y(menu, menu.get_row(5)), centre_y);
+  EXPECT_EQ(screen_y(menu, menu.get_row(5)), kFocusedRowY);
   EXPECT_EQ(menu.get_back()->get_x(), 20);
-  EXPECT_EQ(screen_y(menu, menu.get_back()), centre_y);
+  EXPECT_EQ(screen_y(menu, menu.get_back()), kFocusedRowY);
 }
 
 TEST_F(KeyboardMenuFixture, FocusedRowScrollsToTheCentreWhileBackStaysAndRemembersIt) {
@@ -101,18 +98,18 @@ TEST_F(KeyboardMenuFixture, FocusedRowScrollsToTheCentreWhileBackStaysAndRemembe
   // Down from Back wraps to the last row; down from there wraps to the first.
   press_key_for_one_tick(menu, ALLEGRO_KEY_DOWN);
   EXPECT_EQ(menu.get_panel().get_used_but(), menu.get_row(12));
-  EXPECT_EQ(screen_y(menu, menu.get_row(12)), centre_y);
+  EXPECT_EQ(screen_y(menu, menu.get_row(12)), kFocusedRowY);
   press_key_for_one_tick(menu, ALLEGRO_KEY_DOWN);
   EXPECT_EQ(menu.get_panel().get_used_but(), menu.get_row(1));
-  EXPECT_EQ(screen_y(menu, menu.get_row(1)), centre_y);
+  EXPECT_EQ(screen_y(menu, menu.get_row(1)), kFocusedRowY);
   press_key_for_one_tick(menu, ALLEGRO_KEY_UP);
   EXPECT_EQ(menu.get_panel().get_used_but(), menu.get_row(12));
   press_key_for_one_tick(menu, ALLEGRO_KEY_UP);
   press_key_for_one_tick(menu, ALLEGRO_KEY_UP);
   EXPECT_EQ(menu.get_panel().get_used_but(), menu.get_row(10));
   const int scrolled = menu.get_panel().get_y();
-  EXPECT_EQ(screen_y(menu, menu.get_row(10)), centre_y);
-  EXPECT_EQ(screen_y(menu, menu.get_back()), centre_y);
+  EXPECT_EQ(screen_y(menu, menu.get_row(10)), kFocusedRowY);
+  EXPECT_EQ(screen_y(menu, menu.get_back()), kFocusedRowY);
 
   // Back is focused: nothing scrolls, and Right returns to the row left last.
   press_key_for_one_tick(menu, ALLEGRO_KEY_LEFT);

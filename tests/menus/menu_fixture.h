@@ -19,6 +19,11 @@
 #include "support/widget_fixture.h"
 #include "util/configure.h"
 
+// Where the keyboard and joystick menus keep the focused row: the vertical
+// centre of the 360-pixel screen for a 35-pixel widget, (360 - 35) * 0.5,
+// truncated.
+constexpr int kFocusedRowY = 162;
+
 class MenuTest : public testsupport::WidgetFixture {
  protected:
   MenuTest() {
