@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/loop.h"
 #include "media/audio_shutdown.h"
@@ -49,6 +50,8 @@ void suggest_samples(int samples) {
 
 bool init(Assets& assets, bool fullscreen, int samples, int adapter) {
   if (!al_init()) return fail("failed to initialize allegro!\n");
+  // After al_init, whose exit handler it must come before.
+  std::atexit(uninstall_joystick);
   if (!al_install_keyboard()) return fail("failed to initialize the keyboard!\n");
   if (!al_install_joystick()) return fail("failed to initialize the joystick!\n");
   if (!al_install_mouse()) return fail("failed to initialize the mouse!\n");

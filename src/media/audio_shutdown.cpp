@@ -2,14 +2,16 @@
 
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_audio.h>
-#include <dlfcn.h>
+
+#include <atomic>
 
 namespace {
 
 // Set on the thread that is taking the audio down, for as long as it does.
 thread_local bool uninstalling_audio = false;
 
-using WaitCond = void (*)(ALLEGRO_COND*, ALLEGRO_MUTEX*);
+// Set once the joystick driver is being taken down, for every thread.
+std::atomic<bool> uninstalling_joystick{false};
 
 }  // namespace
 
@@ -27,20 +29,34 @@ using WaitCond = void (*)(ALLEGRO_COND*, ALLEGRO_MUTEX*);
 // executable's). While this thread uninstalls the audio, a wait returns after
 // at most 10 ms, as any condition wait may return early; Allegro waits in a
 // loop on its flag, so a lost wake-up costs 10 ms instead of the program.
-// Everywhere else Allegro's own wait runs unchanged.
+//
+// The joystick driver for Linux ends its hot-plug thread the same way: the
+// thread looks at an "ended" flag and then waits, and the exit sets the flag
+// and wakes the condition without the lock. A thread that has just looked
+// and not yet begun to wait loses that wake-up, and the exit waits for the
+// thread forever. A game that gives up at once (no display) ends while that
+// thread is just starting, and under load it hung now and then. So every
+// other wait goes in steps of 100 ms; it returns when woken, as before, and
+// while the joystick driver is taken down also after a step, and the thread
+// looks at its flag again.
 extern "C" void al_wait_cond(ALLEGRO_COND* cond, ALLEGRO_MUTEX* mutex) {
-  if (uninstalling_audio) {
+  const double step = uninstalling_audio ? 0.010 : 0.100;
+  for (;;) {
     ALLEGRO_TIMEOUT timeout;
-    al_init_timeout(&timeout, 0.010);
-    al_wait_cond_until(cond, mutex, &timeout);
-    return;
+    al_init_timeout(&timeout, step);
+    if (al_wait_cond_until(cond, mutex, &timeout) == 0) return;
+    if (uninstalling_audio || uninstalling_joystick.load()) return;
   }
-  static const WaitCond allegros_wait = reinterpret_cast<WaitCond>(dlsym(RTLD_NEXT, "al_wait_cond"));
-  allegros_wait(cond, mutex);
 }
 
 void uninstall_audio() {
   uninstalling_audio = true;
   al_uninstall_audio();
   uninstalling_audio = false;
+}
+
+void uninstall_joystick() {
+  uninstalling_joystick.store(true);
+  al_uninstall_joystick();
+  uninstalling_joystick.store(false);
 }

@@ -82,3 +82,16 @@ TEST(GameExit, ALostWakeUpMadeLikelyIsCaughtAsAHangWithItsStacks) {
 }
 
 }  // namespace
+
+// A game that gives up at once (here: no display to open) ends while the
+// joystick driver's hot-plug thread is just starting. Made to begin its wait
+// late, that thread misses the wake-up of its end, as it now and then did
+// under load; the game must still end, with its start-up failure.
+TEST(GameExit, AGameThatCannotStartEndsAlsoWhenTheJoystickThreadMissesItsWakeUp) {
+  testsupport::TempDir work;
+  const gametest::Finished run = gametest::run_without_display(
+      work.path(), {}, optimised_game(),
+      {std::string("LD_PRELOAD=") + WIPGAME_LOST_WAKE_UP, "WIPGAME_LATE_WAITS=1"});
+  EXPECT_EQ(run.status, 1) << "(124: still running after a minute)\n" << run.out << run.err;
+  EXPECT_NE(run.err.find("failed to initialize"), std::string::npos) << run.out << run.err;
+}

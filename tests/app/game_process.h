@@ -152,14 +152,19 @@ struct Finished {
 };
 
 // Runs the game in workdir with the given arguments and no X display, so that
-// any attempt to open a window fails at start-up.
+// any attempt to open a window fails at start-up; environment holds further
+// NAME=value settings. A run still going after a minute has hung: it is
+// stopped, and its exit code is timeout's 124.
 inline Finished run_without_display(const std::string& workdir, const std::vector<std::string>& args,
-                                    const std::string& game = WIPGAME_BINARY) {
+                                    const std::string& game = WIPGAME_BINARY,
+                                    const std::vector<std::string>& environment = {}) {
   using testsupport::read_file;
   using testsupport::shell_quoted;
   testsupport::TempDir outdir;
   const std::string& d = outdir.path();
-  std::string cmd = "cd " + shell_quoted(workdir) + " && env -u DISPLAY -u WAYLAND_DISPLAY " + shell_quoted(game);
+  std::string cmd = "cd " + shell_quoted(workdir) + " && env -u DISPLAY -u WAYLAND_DISPLAY";
+  for (const std::string& e : environment) cmd += " " + shell_quoted(e);
+  cmd += " timeout -k 5 60 " + shell_quoted(game);
   for (const std::string& a : args) cmd += " " + shell_quoted(a);
   cmd += " >" + shell_quoted(d + "/stdout") + " 2>" + shell_quoted(d + "/stderr");
   int status = std::system(cmd.c_str());
