@@ -16,7 +16,6 @@
 // first).
 #include <gtest/gtest.h>
 
-#include <iosfwd>
 #include <string>
 #include <vector>
 
