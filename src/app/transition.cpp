@@ -19,23 +19,44 @@ int wipe_rows_reached(int alpha, int height) {
   return y;
 }
 
-void draw_wipe_strips(ALLEGRO_BITMAP* src, int alpha, int width, int height) {
-  const int end = wipe_rows_reached(alpha, height);
-  for (int y = 0; y < end;) {
-    const int f = alpha - 255 * y / height;
-    int next = y + 1;
-    while (next < end && alpha - 255 * next / height == f) next++;
-    if (f >= 255)
-      al_draw_bitmap_region(src, 0, y, width, next - y, 0, y, 0);
-    else
-      al_draw_tinted_bitmap_region(src, al_map_rgba(255, 255, 255, f), 0, y, width, next - y, 0, y, 0);
-    y = next;
-  }
+void set_wipe_blender() {
+  al_set_separate_blender(ALLEGRO_ADD, ALLEGRO_ALPHA, ALLEGRO_INVERSE_ALPHA, ALLEGRO_ADD, ALLEGRO_ONE,
+                          ALLEGRO_INVERSE_ALPHA);
 }
+
+namespace {
+
+// A picture one pixel wide, sampled at the nearest texel: drawn stretched, each
+// row's texel fills the row.
+ALLEGRO_BITMAP* make_ramp(int height) {
+  const int flags = al_get_new_bitmap_flags();
+  al_set_new_bitmap_flags(flags & ~(ALLEGRO_MIN_LINEAR | ALLEGRO_MAG_LINEAR | ALLEGRO_MIPMAP));
+  ALLEGRO_BITMAP* ramp = al_create_bitmap(1, height);
+  al_set_new_bitmap_flags(flags);
+  return ramp;
+}
+
+// Writes 255 - f, row y's opacity, as the alpha of the ramp's first rows.
+bool fill_ramp(ALLEGRO_BITMAP* ramp, int alpha, int rows, int height) {
+  ALLEGRO_LOCKED_REGION* locked =
+      al_lock_bitmap_region(ramp, 0, 0, 1, rows, ALLEGRO_PIXEL_FORMAT_ABGR_8888_LE, ALLEGRO_LOCK_WRITEONLY);
+  if (!locked) return false;
+  for (int y = 0; y < rows; y++) {
+    const int f = alpha - 255 * y / height;
+    unsigned char* rgba = static_cast<unsigned char*>(locked->data) + y * locked->pitch;
+    rgba[0] = rgba[1] = rgba[2] = 0;
+    rgba[3] = static_cast<unsigned char>(f >= 255 ? 0 : 255 - f);
+  }
+  al_unlock_bitmap(ramp);
+  return true;
+}
+
+}  // namespace
 
 Transition::Transition(int w, int h)
     : width(w), height(h), type(TRANS_WIPE), step(0), duration(0), alpha(0), active(false),
-      full_compose(false), composed(false), pending_step(false), old(nullptr), out(nullptr), pending(nullptr) {}
+      full_compose(false), composed(false), pending_step(false), old(nullptr), out(nullptr), faded(nullptr),
+      ramp(nullptr), faded_ready(false), pending(nullptr) {}
 
 Transition::~Transition() { cleanup(); }
 
@@ -54,7 +75,11 @@ void Transition::setup(ALLEGRO_BITMAP* src, int duration, TRANS_TYPE type) {
   if (!restart) {
     old = al_create_bitmap(width, height);
     out = al_create_bitmap(width, height);
+    // Without these the reached rows are drawn one by one.
+    faded = al_create_bitmap(width, height);
+    ramp = make_ramp(height);
   }
+  faded_ready = false;
   // Without both pictures (or without a picture to start from) there is
   // nothing to wipe: stay idle and let the caller show its own picture.
   if (!src || !old || !out) {
@@ -99,31 +124,53 @@ void Transition::compose() {
   ALLEGRO_BITMAP* src = pending;
   pending = nullptr;
   ALLEGRO_BITMAP* target = al_get_target_bitmap();
+  int op, src_factor, dst_factor, alpha_op, alpha_src, alpha_dst;
+  al_get_separate_blender(&op, &src_factor, &dst_factor, &alpha_op, &alpha_src, &alpha_dst);
+  set_wipe_blender();
   al_set_target_bitmap(out);
-  // Hundreds of one-row draws: held, they go to the GPU as one batch per
-  // source picture instead of one flush each, with the same pixels.
-  al_hold_bitmap_drawing(true);
   // The opacity only grows from step to step, so the rows the wipe has not
   // reached were old's in the last composed step too: only the first
-  // composition (or a full one) lays all of old down. Every reached row
-  // starts from old again, as it changes with every step; both pictures are
-  // opaque, so a copied strip replaces what was there. Steps skipped between
+  // composition (or a full one) lays all of old down. Steps skipped between
   // two compositions change nothing in this.
   const int reached = wipe_rows_reached(alpha, height);
-  if (full_compose || !composed) {
-    al_draw_bitmap(old, 0, 0, 0);
-  } else if (reached > 0) {
+  if (full_compose || !composed) al_draw_bitmap(old, 0, 0, 0);
+  if (full_compose) {
+    // Hundreds of one-row draws: held, they go to the GPU as one batch
+    // instead of one flush each, with the same pixels.
+    al_hold_bitmap_drawing(true);
+    if (src) draw_wipe_rows(src, alpha, width, height);
+    al_hold_bitmap_drawing(false);
+  } else if (reached > 0 && !(src && blend_reached_rows(src, reached))) {
+    al_set_target_bitmap(out);
+    set_wipe_blender();
     al_draw_bitmap_region(old, 0, 0, width, reached, 0, 0, 0);
-  }
-  if (src) {
-    if (full_compose)
-      draw_wipe_rows(src, alpha, width, height);
-    else
-      draw_wipe_strips(src, alpha, width, height);
+    if (src) draw_wipe_rows(src, alpha, width, height);
   }
   composed = true;
-  al_hold_bitmap_drawing(false);
+  al_set_separate_blender(op, src_factor, dst_factor, alpha_op, alpha_src, alpha_dst);
   al_set_target_bitmap(target);
+}
+
+bool Transition::blend_reached_rows(ALLEGRO_BITMAP* src, int reached) {
+  if (!faded || !ramp || !fill_ramp(ramp, alpha, reached, height)) return false;
+  al_set_target_bitmap(faded);
+  if (!faded_ready) {
+    al_set_blender(ALLEGRO_ADD, ALLEGRO_ONE, ALLEGRO_ZERO);
+    al_draw_bitmap(old, 0, 0, 0);
+    faded_ready = true;
+  }
+  // Old's colours stay; each row's alpha becomes 255 - f.
+  al_set_separate_blender(ALLEGRO_ADD, ALLEGRO_ZERO, ALLEGRO_ONE, ALLEGRO_ADD, ALLEGRO_ONE, ALLEGRO_ZERO);
+  al_draw_scaled_bitmap(ramp, 0, 0, 1, reached, 0, 0, width, reached, 0);
+  // A row blended with opacity f is src * f + old * (255 - f), each product
+  // rounded to eight bits; faded over src gives old * (255 - f) + src * f.
+  // The alpha stays src's: opaque, as the wipe's own blender leaves it.
+  al_set_target_bitmap(out);
+  al_set_blender(ALLEGRO_ADD, ALLEGRO_ONE, ALLEGRO_ZERO);
+  al_draw_bitmap_region(src, 0, 0, width, reached, 0, 0, 0);
+  al_set_separate_blender(ALLEGRO_ADD, ALLEGRO_ALPHA, ALLEGRO_INVERSE_ALPHA, ALLEGRO_ADD, ALLEGRO_ZERO, ALLEGRO_ONE);
+  al_draw_bitmap_region(faded, 0, 0, width, reached, 0, 0, 0);
+  return true;
 }
 
 bool Transition::isTransfering() const { return active; }
@@ -136,8 +183,13 @@ ALLEGRO_BITMAP* Transition::get() {
 void Transition::cleanup() {
   if (old) al_destroy_bitmap(old);
   if (out) al_destroy_bitmap(out);
+  if (faded) al_destroy_bitmap(faded);
+  if (ramp) al_destroy_bitmap(ramp);
   old = nullptr;
   out = nullptr;
+  faded = nullptr;
+  ramp = nullptr;
+  faded_ready = false;
   pending = nullptr;
   pending_step = false;
   step = 0;

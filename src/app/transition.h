@@ -6,14 +6,14 @@ enum TRANS_TYPE { TRANS_WIPE = 0 };
 
 // The wipe's rows of src over the current target for one opacity step alpha
 // (0..255): row y gets alpha - 255 * y / height, fully copied at 255 or more,
-// left alone at 0 or less. One draw call per row, under whatever holding
-// state the caller set.
+// left alone at 0 or less. One draw call per row, with the current blender,
+// under whatever holding state the caller set.
 void draw_wipe_rows(ALLEGRO_BITMAP* src, int alpha, int width, int height);
-// The same pixels as draw_wipe_rows, with each run of rows of one opacity
-// drawn as one strip.
-void draw_wipe_strips(ALLEGRO_BITMAP* src, int alpha, int width, int height);
 // The number of rows from the top that a step of opacity alpha draws into.
 int wipe_rows_reached(int alpha, int height);
+// How the wipe blends: colours with the game's blender, the picture's own
+// alpha as "over", so that two opaque pictures give an opaque one.
+void set_wipe_blender();
 
 // Softens a change of screen: keeps a copy of the last picture and, tick by
 // tick, wipes the new picture in over it from the top, row by row, with a soft
@@ -33,7 +33,14 @@ class Transition {
   // is wanted (compose, get): until then src must not change, nor go. The
   // last tick ends the transition without composing.
   void transfer(ALLEGRO_BITMAP* src);
-  // Composes the last step's picture now, if it was not yet.
+  // Composes the last step's picture now, if it was not yet. Only the rows
+  // the wipe has reached change (the rows below still hold the old picture
+  // from the first composition), and they are drawn in three whole draws
+  // instead of one per row: each row's transparency goes into faded's alpha,
+  // the new picture is copied in, and faded is blended over it. For opaque
+  // pictures that is the same sum as blending each new row over the old one,
+  // rounded the same way; rows one pixel high would leave most of every
+  // block the renderer shades empty.
   void compose();
   bool isTransfering() const;
   // The picture of the last step while running (composed now if it was not
@@ -43,12 +50,15 @@ class Transition {
   void cleanup();
   // Whether it runs, and how far it has got.
   void digest(Digest& d) const;
-  // On, every step composes the whole picture anew; off, a step after the
-  // first draws only the rows the wipe has reached, since the rows below
-  // still hold the old picture. The same pixels either way.
+  // On, every step composes the whole picture anew, one row at a time;
+  // off, as compose() says. The same pixels either way.
   void set_full_compose(bool on) { full_compose = on; }
 
  private:
+  // The fast composition of the reached rows; false (nothing drawn) when it
+  // cannot be done.
+  bool blend_reached_rows(ALLEGRO_BITMAP* src, int reached);
+
   int width;
   int height;
   TRANS_TYPE type;
@@ -63,5 +73,11 @@ class Transition {
   bool pending_step;
   ALLEGRO_BITMAP* old;
   ALLEGRO_BITMAP* out;
+  // For the composition row by row: old, with each reached row's
+  // transparency in this step as its alpha (made from old when faded_ready
+  // is false), and that transparency in a picture one pixel wide.
+  ALLEGRO_BITMAP* faded;
+  ALLEGRO_BITMAP* ramp;
+  bool faded_ready;
   ALLEGRO_BITMAP* pending;
 };

@@ -68,32 +68,40 @@ int row_opacity(int alpha, int y) {
   return f < 0 ? 0 : (f > 255 ? 255 : f);
 }
 
+// Both ways of composing; the picture stays opaque where its rows blend (a
+// saved frame of a wipe must not be see-through there).
 TEST(Transition, WipesTheNewPictureInRowByRowWithAFallingOpacity) {
   Bitmaps bmps;
   ALLEGRO_BITMAP* black = bmps.keep(solid(0));
   ALLEGRO_BITMAP* white = bmps.keep(solid(255));
-  Transition t(kW, kH);
-  t.setup(black, 16, TRANS_WIPE);
-  const int rows[] = {0, 1, 21, 22, 100, 180, 270, 337, 338, 359};
-  for (int step = 1; step <= 15; step++) {
-    t.transfer(white);
-    ASSERT_TRUE(t.isTransfering()) << "step " << step;
-    ALLEGRO_BITMAP* out = t.get();
-    al_lock_bitmap(out, ALLEGRO_PIXEL_FORMAT_ANY, ALLEGRO_LOCK_READONLY);
-    const int alpha = step * 255 / 16;
-    for (int y : rows) {
-      for (int x : {0, 333, kW - 1}) {
-        EXPECT_NEAR(pixel(out, x, y).r, row_opacity(alpha, y), 1) << "step " << step << " row " << y;
+  for (bool whole : {false, true}) {
+    Transition t(kW, kH);
+    t.set_full_compose(whole);
+    t.setup(black, 16, TRANS_WIPE);
+    const int rows[] = {0, 1, 21, 22, 100, 180, 270, 337, 338, 359};
+    for (int step = 1; step <= 15; step++) {
+      t.transfer(white);
+      ASSERT_TRUE(t.isTransfering()) << "step " << step;
+      ALLEGRO_BITMAP* out = t.get();
+      al_lock_bitmap(out, ALLEGRO_PIXEL_FORMAT_ANY, ALLEGRO_LOCK_READONLY);
+      const int alpha = step * 255 / 16;
+      for (int y : rows) {
+        for (int x : {0, 333, kW - 1}) {
+          const testsupport::Rgba c = pixel(out, x, y);
+          EXPECT_NEAR(c.r, row_opacity(alpha, y), 1) << (whole ? "whole" : "reached rows") << ", step " << step
+                                                     << " row " << y;
+          EXPECT_EQ(c.a, 255) << (whole ? "whole" : "reached rows") << ", step " << step << " row " << y;
+        }
+      }
+      al_unlock_bitmap(out);
+      if (HasFailure()) {
+        testsupport::save_picture(out, "transition_step_" + std::to_string(step));
+        return;
       }
     }
-    al_unlock_bitmap(out);
-    if (HasFailure()) {
-      testsupport::save_picture(out, "transition_step_" + std::to_string(step));
-      return;
-    }
+    t.transfer(white);
+    EXPECT_FALSE(t.isTransfering());
   }
-  t.transfer(white);
-  EXPECT_FALSE(t.isTransfering());
 }
 
 TEST(Transition, FirstStepTouchesOnlyTheTopRowsAndLastStepKeepsTheBottomOld) {
@@ -116,8 +124,12 @@ TEST(Transition, FirstStepTouchesOnlyTheTopRowsAndLastStepKeepsTheBottomOld) {
 void compose_one_by_one(ALLEGRO_BITMAP* dst, ALLEGRO_BITMAP* old, ALLEGRO_BITMAP* src, int alpha) {
   ALLEGRO_BITMAP* target = al_get_target_bitmap();
   al_set_target_bitmap(dst);
+  ALLEGRO_STATE blending;
+  al_store_state(&blending, ALLEGRO_STATE_BLENDER);
+  set_wipe_blender();
   al_draw_bitmap(old, 0, 0, 0);
   draw_wipe_rows(src, alpha, kW, kH);
+  al_restore_state(&blending);
   al_set_target_bitmap(target);
 }
 
