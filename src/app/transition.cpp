@@ -1,5 +1,7 @@
 #include "app/transition.h"
 
+#include <allegro5/allegro_primitives.h>
+
 void draw_wipe_rows(ALLEGRO_BITMAP* src, int alpha, int width, int height) {
   for (int y = 0; y < height; y++) {
     // The opacity only falls down the screen: from the first row at 0 on,
@@ -55,8 +57,8 @@ bool fill_ramp(ALLEGRO_BITMAP* ramp, int alpha, int rows, int height) {
 
 Transition::Transition(int w, int h)
     : width(w), height(h), type(TRANS_WIPE), step(0), duration(0), alpha(0), active(false),
-      full_compose(false), composed(false), pending_step(false), old(nullptr), out(nullptr), faded(nullptr),
-      ramp(nullptr), faded_ready(false), pending(nullptr) {}
+      full_compose(false), composed(false), pending_step(false), old(nullptr), out(nullptr), ramp(nullptr),
+      old_faded(false), pending(nullptr) {}
 
 Transition::~Transition() { cleanup(); }
 
@@ -75,11 +77,9 @@ void Transition::setup(ALLEGRO_BITMAP* src, int duration, TRANS_TYPE type) {
   if (!restart) {
     old = al_create_bitmap(width, height);
     out = al_create_bitmap(width, height);
-    // Without these the reached rows are drawn one by one.
-    faded = al_create_bitmap(width, height);
+    // Without it the reached rows are drawn one by one.
     ramp = make_ramp(height);
   }
-  faded_ready = false;
   // Without both pictures (or without a picture to start from) there is
   // nothing to wipe: stay idle and let the caller show its own picture.
   if (!src || !old || !out) {
@@ -95,6 +95,7 @@ void Transition::setup(ALLEGRO_BITMAP* src, int duration, TRANS_TYPE type) {
   al_set_target_bitmap(old);
   if (restart) al_clear_to_color(empty);
   al_draw_bitmap(src, 0, 0, 0);
+  old_faded = false;
   al_set_target_bitmap(target);
   composed = false;
   active = true;
@@ -133,6 +134,7 @@ void Transition::compose() {
   // composition (or a full one) lays all of old down. Steps skipped between
   // two compositions change nothing in this.
   const int reached = wipe_rows_reached(alpha, height);
+  if (full_compose) make_old_opaque();
   if (full_compose || !composed) al_draw_bitmap(old, 0, 0, 0);
   if (full_compose) {
     // Hundreds of one-row draws: held, they go to the GPU as one batch
@@ -141,8 +143,7 @@ void Transition::compose() {
     if (src) draw_wipe_rows(src, alpha, width, height);
     al_hold_bitmap_drawing(false);
   } else if (reached > 0 && !(src && blend_reached_rows(src, reached))) {
-    al_set_target_bitmap(out);
-    set_wipe_blender();
+    make_old_opaque();
     al_draw_bitmap_region(old, 0, 0, width, reached, 0, 0, 0);
     if (src) draw_wipe_rows(src, alpha, width, height);
   }
@@ -151,25 +152,36 @@ void Transition::compose() {
   al_set_target_bitmap(target);
 }
 
-bool Transition::blend_reached_rows(ALLEGRO_BITMAP* src, int reached) {
-  if (!faded || !ramp || !fill_ramp(ramp, alpha, reached, height)) return false;
-  al_set_target_bitmap(faded);
-  if (!faded_ready) {
-    al_set_blender(ALLEGRO_ADD, ALLEGRO_ONE, ALLEGRO_ZERO);
-    al_draw_bitmap(old, 0, 0, 0);
-    faded_ready = true;
+// Leaves out the target and the wipe's blender current.
+void Transition::make_old_opaque() {
+  if (old_faded) {
+    // Old's colours stay, its alpha becomes opaque again.
+    al_set_target_bitmap(old);
+    al_set_separate_blender(ALLEGRO_ADD, ALLEGRO_ZERO, ALLEGRO_ONE, ALLEGRO_ADD, ALLEGRO_ONE, ALLEGRO_ZERO);
+    al_draw_filled_rectangle(0, 0, width, height, al_map_rgba(0, 0, 0, 255));
+    old_faded = false;
   }
-  // Old's colours stay; each row's alpha becomes 255 - f.
+  al_set_target_bitmap(out);
+  set_wipe_blender();
+}
+
+bool Transition::blend_reached_rows(ALLEGRO_BITMAP* src, int reached) {
+  if (!ramp || !fill_ramp(ramp, alpha, reached, height)) return false;
+  // Old's colours stay; each reached row's alpha becomes 255 - f. Old is
+  // not copied whole into out again once it is composed, so its alpha is
+  // free for this.
+  al_set_target_bitmap(old);
   al_set_separate_blender(ALLEGRO_ADD, ALLEGRO_ZERO, ALLEGRO_ONE, ALLEGRO_ADD, ALLEGRO_ONE, ALLEGRO_ZERO);
   al_draw_scaled_bitmap(ramp, 0, 0, 1, reached, 0, 0, width, reached, 0);
+  old_faded = true;
   // A row blended with opacity f is src * f + old * (255 - f), each product
-  // rounded to eight bits; faded over src gives old * (255 - f) + src * f.
+  // rounded to eight bits; old over src now gives old * (255 - f) + src * f.
   // The alpha stays src's: opaque, as the wipe's own blender leaves it.
   al_set_target_bitmap(out);
   al_set_blender(ALLEGRO_ADD, ALLEGRO_ONE, ALLEGRO_ZERO);
   al_draw_bitmap_region(src, 0, 0, width, reached, 0, 0, 0);
   al_set_separate_blender(ALLEGRO_ADD, ALLEGRO_ALPHA, ALLEGRO_INVERSE_ALPHA, ALLEGRO_ADD, ALLEGRO_ZERO, ALLEGRO_ONE);
-  al_draw_bitmap_region(faded, 0, 0, width, reached, 0, 0, 0);
+  al_draw_bitmap_region(old, 0, 0, width, reached, 0, 0, 0);
   return true;
 }
 
@@ -183,13 +195,11 @@ ALLEGRO_BITMAP* Transition::get() {
 void Transition::cleanup() {
   if (old) al_destroy_bitmap(old);
   if (out) al_destroy_bitmap(out);
-  if (faded) al_destroy_bitmap(faded);
   if (ramp) al_destroy_bitmap(ramp);
   old = nullptr;
   out = nullptr;
-  faded = nullptr;
   ramp = nullptr;
-  faded_ready = false;
+  old_faded = false;
   pending = nullptr;
   pending_step = false;
   step = 0;

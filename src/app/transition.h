@@ -36,8 +36,8 @@ class Transition {
   // Composes the last step's picture now, if it was not yet. Only the rows
   // the wipe has reached change (the rows below still hold the old picture
   // from the first composition), and they are drawn in three whole draws
-  // instead of one per row: each row's transparency goes into faded's alpha,
-  // the new picture is copied in, and faded is blended over it. For opaque
+  // instead of one per row: each row's transparency goes into old's alpha,
+  // the new picture is copied in, and old is blended over it. For opaque
   // pictures that is the same sum as blending each new row over the old one,
   // rounded the same way; rows one pixel high would leave most of every
   // block the renderer shades empty.
@@ -58,6 +58,7 @@ class Transition {
   // The fast composition of the reached rows; false (nothing drawn) when it
   // cannot be done.
   bool blend_reached_rows(ALLEGRO_BITMAP* src, int reached);
+  void make_old_opaque();
 
   int width;
   int height;
@@ -73,11 +74,10 @@ class Transition {
   bool pending_step;
   ALLEGRO_BITMAP* old;
   ALLEGRO_BITMAP* out;
-  // For the composition row by row: old, with each reached row's
-  // transparency in this step as its alpha (made from old when faded_ready
-  // is false), and that transparency in a picture one pixel wide.
-  ALLEGRO_BITMAP* faded;
+  // The reached rows' transparency in this step, in a picture one pixel
+  // wide; once written into old's alpha, old_faded is true and a full
+  // composition makes old opaque again first.
   ALLEGRO_BITMAP* ramp;
-  bool faded_ready;
+  bool old_faded;
   ALLEGRO_BITMAP* pending;
 };

@@ -205,6 +205,27 @@ TEST(Transition, StepsComposedOnlyWhenWantedGiveTheSamePixelsAsEveryStepComposed
   }
 }
 
+// The quick way keeps each row's transparency in the old picture between
+// steps; composing whole from the middle of a wipe on (a full redraw asked
+// for) must not see it.
+TEST(Transition, SwitchingToWholeCompositionMidWipeGivesTheSamePixels) {
+  Bitmaps bmps;
+  ALLEGRO_BITMAP* old = bmps.keep(pattern(1));
+  ALLEGRO_BITMAP* src = bmps.keep(pattern(90));
+  Transition switched(kW, kH), whole(kW, kH);
+  whole.set_full_compose(true);
+  switched.setup(old, 16, TRANS_WIPE);
+  whole.setup(old, 16, TRANS_WIPE);
+  for (int step = 1; step < 16; step++) {
+    switched.set_full_compose(step > 7);
+    switched.transfer(src);
+    whole.transfer(src);
+    const int differing = differing_pixels(switched.get(), "switched", whole.get(), "whole");
+    EXPECT_EQ(differing, 0) << "step " << step;
+    if (differing) return;
+  }
+}
+
 TEST(Transition, PicturesExistExactlyWhileItRuns) {
   Bitmaps bmps;
   ALLEGRO_BITMAP* src = bmps.keep(solid(128));
