@@ -10,8 +10,14 @@ namespace {
 // Set on the thread that is taking the audio down, for as long as it does.
 thread_local bool uninstalling_audio = false;
 
-// Set once the joystick driver is being taken down, for every thread.
-std::atomic<bool> uninstalling_joystick{false};
+// When the joystick driver's take-down began (al_get_time), 0 while it is
+// not going on; for every thread.
+std::atomic<double> joystick_takedown_began{0};
+
+// How long the take-down goes on before a wait stops at a step: the driver
+// first ends its device watcher, which looks every quarter of a second, and
+// only then tells the hot-plug thread to end.
+constexpr double kJoystickGrace = 0.500;
 
 }  // namespace
 
@@ -37,15 +43,21 @@ std::atomic<bool> uninstalling_joystick{false};
 // thread forever. A game that gives up at once (no display) ends while that
 // thread is just starting, and under load it hung now and then. So every
 // other wait goes in steps of 100 ms; it returns when woken, as before, and
-// while the joystick driver is taken down also after a step, and the thread
-// looks at its flag again.
+// once the joystick driver's take-down has gone on for half a second also
+// after a step, and the thread looks at its flag again. Not sooner: the
+// thread takes a return without the flag for a hot plug and rests a second
+// before it looks again, and the driver sets the flag only after ending its
+// device watcher (up to a quarter of a second); a step ending in between
+// cost a second at most exits.
 extern "C" void al_wait_cond(ALLEGRO_COND* cond, ALLEGRO_MUTEX* mutex) {
   const double step = uninstalling_audio ? 0.010 : 0.100;
   for (;;) {
     ALLEGRO_TIMEOUT timeout;
     al_init_timeout(&timeout, step);
     if (al_wait_cond_until(cond, mutex, &timeout) == 0) return;
-    if (uninstalling_audio || uninstalling_joystick.load()) return;
+    if (uninstalling_audio) return;
+    const double began = joystick_takedown_began.load();
+    if (began > 0 && al_get_time() - began >= kJoystickGrace) return;
   }
 }
 
@@ -56,7 +68,7 @@ void uninstall_audio() {
 }
 
 void uninstall_joystick() {
-  uninstalling_joystick.store(true);
+  joystick_takedown_began.store(al_get_time());
   al_uninstall_joystick();
-  uninstalling_joystick.store(false);
+  joystick_takedown_began.store(0);
 }
