@@ -167,9 +167,9 @@ void Transition::make_old_opaque() {
 
 bool Transition::blend_reached_rows(ALLEGRO_BITMAP* src, int reached) {
   if (!ramp || !fill_ramp(ramp, alpha, reached, height)) return false;
-  // Old's colours stay; each reached row's alpha becomes 255 - f. Old is
-  // not copied whole into out again once it is composed, so its alpha is
-  // free for this.
+  // Old's colours stay; each reached row's alpha becomes 255 - f. This way
+  // never copies old whole again once it is composed (a full composition
+  // makes it opaque first), so its alpha is free for this.
   al_set_target_bitmap(old);
   al_set_separate_blender(ALLEGRO_ADD, ALLEGRO_ZERO, ALLEGRO_ONE, ALLEGRO_ADD, ALLEGRO_ONE, ALLEGRO_ZERO);
   al_draw_scaled_bitmap(ramp, 0, 0, 1, reached, 0, 0, width, reached, 0);
