@@ -128,13 +128,14 @@ void measure_paths(Table& table, int reps) {
   ALLEGRO_BITMAP* new_picture = wipe_picture(true);
 
   const std::vector<Path> paths = {
-      {"glow stamps (200 particles, 1,400 stamps): held / one by one",
+      {"glow stamps (200 particles, 1,400 stamps): one triangle list / one by one",
        [] { al_clear_to_color(al_map_rgb(30, 60, 90)); },
        [&ps](bool batched, int) {
          al_set_blender(ALLEGRO_ADD, ALLEGRO_ALPHA, ALLEGRO_ONE);
-         if (batched) al_hold_bitmap_drawing(true);
-         draw_glow_stamps(&ps, 0, 0);
-         if (batched) al_hold_bitmap_drawing(false);
+         if (batched)
+           draw_glow(&ps, 0, 0);
+         else
+           draw_glow_one_by_one(&ps, 0, 0);
          al_set_blender(ALLEGRO_ADD, ALLEGRO_ALPHA, ALLEGRO_INVERSE_ALPHA);
        },
        1},

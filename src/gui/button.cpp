@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "gui/interactive.h"
 #include "gui/particles.h"
@@ -188,7 +189,26 @@ void for_each_glow_stamp(IPartSystem* ps, int ox, int oy, F stamp) {
 }
 }  // namespace
 
-void draw_glow_stamps(IPartSystem* ps, int ox, int oy) {
+void draw_glow(IPartSystem* ps, int ox, int oy) {
+  // Each stamp is the quad a scaled draw of the disc makes, with the same
+  // corners and texture corners, all in one call. Drawn one by one, Allegro
+  // builds a transform for every stamp, about a fifth of the main thread's
+  // time on the main menu.
+  std::vector<ALLEGRO_VERTEX> vertices;
+  vertices.reserve(size_t(ps->get_part_count()) * 7 * 6);
+  const ALLEGRO_COLOR tint = al_map_rgba(255, 255, 255, 20);
+  const float disc = 32;
+  for_each_glow_stamp(ps, ox, oy, [&](double x, double y, int s) {
+    const float l = float(x), t = float(y), r = l + float(s), b = t + float(s);
+    const ALLEGRO_VERTEX tl{l, t, 0, 0, 0, tint}, tr{r, t, 0, disc, 0, tint};
+    const ALLEGRO_VERTEX bl{l, b, 0, 0, disc, tint}, br{r, b, 0, disc, disc, tint};
+    vertices.insert(vertices.end(), {tl, tr, bl, tr, br, bl});
+  });
+  if (vertices.empty()) return;
+  al_draw_prim(vertices.data(), nullptr, ps->get_bmp(), 0, int(vertices.size()), ALLEGRO_PRIM_TRIANGLE_LIST);
+}
+
+void draw_glow_one_by_one(IPartSystem* ps, int ox, int oy) {
   ALLEGRO_BITMAP* disc = ps->get_bmp();
   const ALLEGRO_COLOR tint = al_map_rgba(255, 255, 255, 20);
   for_each_glow_stamp(ps, ox, oy, [&](double x, double y, int s) {
@@ -215,11 +235,7 @@ void IButton::draw(int ox, int oy, ALLEGRO_FONT* font, int) {
     int op, src, dst, alpha_op, alpha_src, alpha_dst;
     al_get_separate_blender(&op, &src, &dst, &alpha_op, &alpha_src, &alpha_dst);
     al_set_blender(ALLEGRO_ADD, ALLEGRO_ALPHA, ALLEGRO_ONE);
-    // All stamps come from one picture: held, they go out as one batch
-    // instead of 1,400 separate draws. Blender changes must stay outside.
-    al_hold_bitmap_drawing(true);
-    draw_glow_stamps(psys, ox, oy);
-    al_hold_bitmap_drawing(false);
+    draw_glow(psys, ox, oy);
     al_set_separate_blender(op, src, dst, alpha_op, alpha_src, alpha_dst);
   }
   al_draw_text(font, text, bx + 4, by + 4, ALLEGRO_ALIGN_LEFT, label);

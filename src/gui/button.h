@@ -101,8 +101,12 @@ class IButton {
 };
 
 // The push button's glow stamps for every live particle of ps, drawn at the
-// panel origin (ox, oy) with whatever blender and holding state the caller
-// has set. The push button wraps it in the additive blender and held drawing.
-void draw_glow_stamps(IPartSystem* ps, int ox, int oy);
-// Adds to box every pixel that draw_glow_stamps would touch.
+// panel origin (ox, oy) with whatever blender the caller has set (the push
+// button sets the additive one), as one triangle list.
+void draw_glow(IPartSystem* ps, int ox, int oy);
+// The same stamps, one scaled bitmap draw each: the reference for the above.
+// Under the identity transform the two give the same pixels; under a scaling
+// one a corner may round differently.
+void draw_glow_one_by_one(IPartSystem* ps, int ox, int oy);
+// Adds to box every pixel that draw_glow would touch.
 void add_glow_stamps_box(IPartSystem* ps, int ox, int oy, DrawBox& box);

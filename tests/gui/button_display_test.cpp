@@ -11,6 +11,7 @@
 #include "gui/button.h"
 #include "gui_fixture.h"
 #include "support/fake_joysticks.h"
+#include "support/game_display.h"
 #include "util/misc.h"
 
 using testsupport::pixel;
@@ -228,6 +229,15 @@ class GlowTest : public GuiTest {
     auto grey = [](const testsupport::Rgba& p) { return p.r > 0 && p.r == p.g && p.g == p.b; };
     return count_pixels(picture, 150, 100, 390, 235, grey) - count_pixels(picture, 198, 148, 342, 188, grey);
   }
+  // target cleared, then draw's glow over it under the additive blender.
+  std::vector<uint32_t> glow_pixels_of(ALLEGRO_BITMAP* target, IPartSystem* ps, void (*draw)(IPartSystem*, int, int)) {
+    al_set_target_bitmap(target);
+    al_clear_to_color(al_map_rgb(30, 60, 90));
+    al_set_blender(ALLEGRO_ADD, ALLEGRO_ALPHA, ALLEGRO_ONE);
+    draw(ps, 0, 0);
+    al_set_blender(ALLEGRO_ADD, ALLEGRO_ALPHA, ALLEGRO_INVERSE_ALPHA);
+    return all_pixels(target);
+  }
   Interactive panel;
   IButton* button;
 };
@@ -300,26 +310,44 @@ TEST_F(GlowTest, GlowLeavesTheBlenderItFoundBehind) {
   al_set_blender(ALLEGRO_ADD, ALLEGRO_ALPHA, ALLEGRO_INVERSE_ALPHA);
 }
 
-TEST_F(GlowTest, HeldGlowGivesTheSamePixelsAsStampsDrawnOneByOne) {
-  const ALLEGRO_COLOR background = al_map_rgb(30, 60, 90);
-  al_clear_to_color(background);
-  panel.draw(0);
-  const std::vector<uint32_t> held = all_pixels(picture);
-
-  // The button's steps with every stamp its own draw call.
-  al_clear_to_color(background);
-  al_draw_filled_rectangle(200, 150, 340, 185, al_map_rgba(200, 0, 55, 120));
-  al_draw_rectangle(200, 150, 340, 185, al_map_rgba(255, 255, 255, 100), 0);
-  al_set_blender(ALLEGRO_ADD, ALLEGRO_ALPHA, ALLEGRO_ONE);
-  draw_glow_stamps(psys.get(), 0, 0);
-  al_set_blender(ALLEGRO_ADD, ALLEGRO_ALPHA, ALLEGRO_INVERSE_ALPHA);
-  const std::vector<uint32_t> one_by_one = all_pixels(picture);
-
-  const PictureDiff diff = compare_pictures(held, one_by_one);
+// The glow drawn as one list against one scaled draw per stamp: the same
+// pixels in the picture, where the main menu draws it.
+TEST_F(GlowTest, GlowAsOneListGivesTheSamePixelsAsStampsDrawnOneByOne) {
+  const std::vector<uint32_t> list = glow_pixels_of(picture, psys.get(), draw_glow);
+  const std::vector<uint32_t> one_by_one = glow_pixels_of(picture, psys.get(), draw_glow_one_by_one);
+  const PictureDiff diff = compare_pictures(list, one_by_one);
   EXPECT_EQ(diff.pixels, 0) << "largest difference " << diff.largest;
-  al_clear_to_color(background);
-  EXPECT_GT(compare_pictures(held, all_pixels(picture)).pixels, 2000) << "the glow was drawn";
+  al_clear_to_color(al_map_rgb(30, 60, 90));
+  EXPECT_GT(compare_pictures(list, all_pixels(picture)).pixels, 2000) << "the glow was drawn";
   if (HasFailure()) testsupport::save_picture(picture, "glow_one_by_one");
+}
+
+// The quit dialog draws its glow straight onto the game's 4-sample display.
+// There llvmpipe's edge pixels already move by a level between held and
+// unheld drawing of the same stamps, so the list is held to the held drawing
+// within a level. A texture that wraps shows as a fringe of hundreds of
+// pixels, some several levels off.
+TEST_F(GlowTest, GlowAsOneListOnTheMultisampledDisplayHasNoFringe) {
+  testsupport::GameDisplay game(4);
+  ASSERT_NE(game.get(), nullptr);
+  if (game.samples() < 2) GTEST_SKIP() << "no multisampled display here";
+  // A disc made while that display is current, the particles where the
+  // panel's are.
+  IPartSystem on_display;
+  while (on_display.get_part_count() < psys->get_part_count()) on_display.update();
+  for (int i = 0; i < psys->get_part_count(); ++i)
+    on_display.set_part(i, psys->get_part_x(i), psys->get_part_y(i), 0, 0);
+  ALLEGRO_BITMAP* back = al_get_backbuffer(game.get());
+  const std::vector<uint32_t> list = glow_pixels_of(back, &on_display, draw_glow);
+  const std::vector<uint32_t> held = glow_pixels_of(back, &on_display, [](IPartSystem* ps, int ox, int oy) {
+    al_hold_bitmap_drawing(true);
+    draw_glow_one_by_one(ps, ox, oy);
+    al_hold_bitmap_drawing(false);
+  });
+  const PictureDiff diff = compare_pictures(list, held);
+  EXPECT_LE(diff.largest, 1);
+  EXPECT_LE(diff.pixels, 20);
+  al_set_target_bitmap(picture);
 }
 
 TEST_F(PushButtonTest, DisabledButtonDrawsItsLabelInGrey) {
