@@ -105,8 +105,9 @@ class IButton {
 // button sets the additive one), as one triangle list.
 void draw_glow(IPartSystem* ps, int ox, int oy);
 // The same stamps, one scaled bitmap draw each: the reference for the above.
-// Under the identity transform the two give the same pixels; under a scaling
-// one a corner may round differently.
+// In a picture under the identity transform the two give the same pixels; on
+// a multisampled display an edge pixel may differ by a level, and under a
+// scaling transform a corner may round differently.
 void draw_glow_one_by_one(IPartSystem* ps, int ox, int oy);
 // Adds to box every pixel that draw_glow would touch.
 void add_glow_stamps_box(IPartSystem* ps, int ox, int oy, DrawBox& box);
