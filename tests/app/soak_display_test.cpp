@@ -12,6 +12,7 @@
 #include <iterator>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -432,7 +433,9 @@ TEST_F_WITH(testsupport::kWindowManager | testsupport::kLong, Soak, RandomInputN
   SCOPED_TRACE("WIPGAME_SOAK_SEED=" + std::to_string(seed));
   std::srand(seed);
   mount(testsupport::shipped_data_dir());
-  const int fds_before = testsupport::open_fd_count();
+  // Compared by what they refer to, not counted: a descriptor that a
+  // library's thread holds for a moment may be open at either look.
+  const std::set<std::string> fds_before = testsupport::open_fds();
   // Where the run going on is recorded: kept when it fails.
   const char* kept = std::getenv("WIPGAME_SOAK_RECORDING");
   const std::string recording = kept && *kept ? kept : "soak-run.rec";
@@ -450,7 +453,7 @@ TEST_F_WITH(testsupport::kWindowManager | testsupport::kLong, Soak, RandomInputN
   app.reset();
   EXPECT_EQ(IPartSystem::topInteract, nullptr);
   EXPECT_EQ(RootMenu::app, nullptr);
-  EXPECT_EQ(testsupport::open_fd_count(), fds_before);
+  EXPECT_EQ(testsupport::fds_left_behind(fds_before, testsupport::open_fds()), "");
 
   std::printf("soak: %ld starts, %ld frames, %ld ticks behind a wipe\n", starts, frames, wipes);
   for (auto& [screen, n] : screens)

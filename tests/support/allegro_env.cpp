@@ -6,6 +6,7 @@
 #include <physfs.h>
 #include <gtest/gtest.h>
 #include <regex.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cstdio>
@@ -136,6 +137,28 @@ int open_fd_count() {
   while (readdir(d)) n++;
   closedir(d);
   return n - 3;  // ".", ".." and the directory handle itself
+}
+
+std::set<std::string> open_fds() {
+  std::set<std::string> fds;
+  const std::filesystem::path dir = "/proc/self/fd";
+  // The listing's own handle refers to the directory listed.
+  const std::string listing = "/proc/" + std::to_string(getpid()) + "/fd";
+  std::error_code err;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, err)) {
+    std::error_code link_err;
+    const std::filesystem::path target = std::filesystem::read_symlink(entry.path(), link_err);
+    if (link_err || target == listing) continue;
+    fds.insert(entry.path().filename().string() + " -> " + target.string());
+  }
+  return fds;
+}
+
+std::string fds_left_behind(const std::set<std::string>& before, const std::set<std::string>& now) {
+  std::string left;
+  for (const std::string& fd : now)
+    if (!before.count(fd)) left += fd + "\n";
+  return left;
 }
 
 long resident_kb() {

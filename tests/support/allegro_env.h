@@ -4,6 +4,7 @@
 #include <allegro5/allegro.h>
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,10 @@ void save_pixels(int width, int height, const std::vector<uint32_t>& pixels, con
 
 // Number of open file descriptors of this process.
 int open_fd_count();
+// This process's open file descriptors, each as "number -> what it refers to".
+std::set<std::string> open_fds();
+// The descriptors of `now` that were not open in `before`, one per line.
+std::string fds_left_behind(const std::set<std::string>& before, const std::set<std::string>& now);
 // Resident set size of this process in kB.
 long resident_kb();
 
