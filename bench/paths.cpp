@@ -3,6 +3,7 @@
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_primitives.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -73,21 +74,26 @@ double timed_frame(const Path& p, ALLEGRO_BITMAP* picture, ALLEGRO_DISPLAY* disp
   return ms_between(t0, Clock::now());
 }
 
-bool same_pixels(const Path& p, ALLEGRO_BITMAP* picture) {
+// The most pixels that differ between the two ways in any variant.
+int pixels_differing(const Path& p, ALLEGRO_BITMAP* picture) {
   ALLEGRO_BITMAP* target = al_get_target_bitmap();
   al_set_target_bitmap(picture);
-  bool same = true;
-  for (int v = 0; v < p.variants && same; v++) {
+  int most = 0;
+  for (int v = 0; v < p.variants; v++) {
     p.background();
     p.draw(true, v);
     const std::vector<uint32_t> batched = testsupport::all_pixels(picture);
     p.background();
     p.draw(false, v);
     const std::vector<uint32_t> single = testsupport::all_pixels(picture);
-    same = !batched.empty() && testsupport::compare_pictures(batched, single).pixels == 0;
+    most = std::max(most, batched.empty() ? kW * kH : testsupport::compare_pictures(batched, single).pixels);
   }
   al_set_target_bitmap(target);
-  return same;
+  return most;
+}
+
+std::string pixels_note(int differing) {
+  return differing == 0 ? "same pixels: yes" : "pixels that differ: " + std::to_string(differing);
 }
 
 // Rows of two pictures for the wipe: the game's colours below, a menu's above.
@@ -139,7 +145,7 @@ void measure_paths(Table& table, int reps) {
          al_set_blender(ALLEGRO_ADD, ALLEGRO_ALPHA, ALLEGRO_INVERSE_ALPHA);
        },
        1},
-      {"capture field dots (200 circles): one triangle list / one circle each",
+      {"capture field dots (200 circles): one textured square each / one circle each",
        [] { al_clear_to_color(al_map_rgb(40, 20, 60)); },
        [&ps](bool batched, int) {
          if (batched)
@@ -203,7 +209,7 @@ void measure_paths(Table& table, int reps) {
     table.row(paths[i].name + ": one call at a time", res.single);
     table.row(paths[i].name + ": one at a time / batched", fixed(res.single.median() / res.batched.median(), 2) + "x",
               fixed(res.single.p95() / res.batched.p95(), 2) + "x", "",
-              std::string("same pixels: ") + (same_pixels(paths[i], picture) ? "yes" : "no"));
+              pixels_note(pixels_differing(paths[i], picture)));
   }
 
   al_set_target_backbuffer(display);

@@ -1,5 +1,7 @@
 #pragma once
 #include <allegro5/allegro.h>
+
+#include "gui/dots.h"
 #include "util/digest.h"
 
 class Interactive;
@@ -20,7 +22,7 @@ class IPartSystem {
  public:
   // Needs a display: the disc is drawn into a video bitmap.
   IPartSystem();
-  // Destroys the disc picture.
+  // Destroys the disc picture and the dot stamp.
   ~IPartSystem();
   IPartSystem(const IPartSystem&) = delete;
   IPartSystem& operator=(const IPartSystem&) = delete;
@@ -35,6 +37,8 @@ class IPartSystem {
   // A 32x32 white disc centred on pixel (16, 16), opaque at the centre and
   // fading to transparent at distance 16.
   ALLEGRO_BITMAP* get_bmp();
+  // The capture fields' dot shape, kept with the pool (see gui/dots.h).
+  DotStamp& get_dot_stamp() { return dot_stamp; }
   // The index is not checked: callers pass 0 to get_part_count() - 1.
   double get_part_x(int i);
   double get_part_y(int i);
@@ -54,6 +58,7 @@ class IPartSystem {
   void make_disc();
 
   ALLEGRO_BITMAP* bmp;
+  DotStamp dot_stamp;
   int part_count;
   int part_max;
   Particle parts[200];

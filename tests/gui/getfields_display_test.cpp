@@ -362,31 +362,53 @@ TEST_F(CaptureFieldTest, RingStandsOnTheNameBoxAndMovesOntoTheValueBoxWhileCaptu
   EXPECT_LT(standing_ring_error(psys.get(), f, fw + 3), 3);
 }
 
-TEST_F(CaptureFieldTest, GreenDotsInOneListMatchOneCirclePerDot) {
+// A pixel of the textured squares may differ from the circles only where its
+// centre lies within a hair of a circle's edge: next to a pixel that the
+// circles themselves coloured differently.
+TEST_F(CaptureFieldTest, GreenDotsAsTexturedSquaresDifferFromOneCirclePerDotOnlyOnCircleEdges) {
   srand(6);
   fill_pool();
   for (int k = 0; k < 3; ++k) {
     for (int i = 0; i < 200; ++i) psys->set_part(i, 100 + i, 80 + (i * 7) % 150, 0, 0);
   }
   const ALLEGRO_COLOR background = al_map_rgb(40, 20, 60);
-  // Also under a scaled transform, where circles get more segments.
-  for (float scale : {1.0f, 3.0f}) {
+  const int w = al_get_bitmap_width(picture), h = al_get_bitmap_height(picture);
+  // Also under a scaled transform, where circles get more segments and the
+  // stamp is made again.
+  for (float scale : {1.0f, 3.0f, 1.0f}) {
     ALLEGRO_TRANSFORM t;
     al_identity_transform(&t);
     al_scale_transform(&t, scale, scale);
     al_use_transform(&t);
     al_clear_to_color(background);
     draw_green_dots(psys.get(), 5, 7);
-    const std::vector<uint32_t> batched = all_pixels(picture);
+    const std::vector<uint32_t> squares = all_pixels(picture);
     al_clear_to_color(background);
     draw_green_dots_one_by_one(psys.get(), 5, 7);
-    const std::vector<uint32_t> single = all_pixels(picture);
+    const std::vector<uint32_t> circles = all_pixels(picture);
     al_identity_transform(&t);
     al_use_transform(&t);
-    const PictureDiff diff = compare_pictures(batched, single);
-    EXPECT_EQ(diff.pixels, 0) << "scale " << scale << ", largest difference " << diff.largest;
     al_clear_to_color(background);
-    EXPECT_GT(compare_pictures(single, all_pixels(picture)).pixels, 5000) << "the dots were drawn";
+    const int dotted = compare_pictures(circles, all_pixels(picture)).pixels;
+    EXPECT_GT(dotted, 5000) << "the dots were drawn";
+
+    int differ = 0, inside = 0;
+    for (int y = 0; y < h; y++)
+      for (int x = 0; x < w; x++) {
+        const size_t at = size_t(y) * w + x;
+        if (squares[at] == circles[at]) continue;
+        differ++;
+        bool edge = false;
+        for (int dy = -1; dy <= 1; dy++)
+          for (int dx = -1; dx <= 1; dx++) {
+            const int nx = x + dx, ny = y + dy;
+            if (nx >= 0 && ny >= 0 && nx < w && ny < h && circles[size_t(ny) * w + nx] != circles[at]) edge = true;
+          }
+        if (!edge) inside++;
+      }
+    EXPECT_EQ(inside, 0) << "scale " << scale << ": pixels off a circle's edge differ";
+    // Here 0.4 % at scale 1 and 0.1 % at scale 3.
+    EXPECT_LT(differ, dotted / 100) << "scale " << scale << ": " << differ << " of " << dotted << " pixels differ";
     if (HasFailure()) testsupport::save_picture(picture, "green_dots");
   }
 }
