@@ -14,6 +14,7 @@
 #include "app/transition.h"
 #include "game/game.h"
 #include "gui/button.h"
+#include "gui/glow.h"
 #include "gui/dots.h"
 #include "gui/particles.h"
 #include "media/resources.h"
@@ -134,7 +135,7 @@ void measure_paths(Table& table, int reps) {
   ALLEGRO_BITMAP* new_picture = wipe_picture(true);
 
   const std::vector<Path> paths = {
-      {"glow stamps (200 particles, 1,400 stamps): one triangle list / one by one",
+      {"glow stamps (200 particles, 1,400 stamps): added up as one layer / one by one",
        [] { al_clear_to_color(al_map_rgb(30, 60, 90)); },
        [&ps](bool batched, int) {
          al_set_blender(ALLEGRO_ADD, ALLEGRO_ALPHA, ALLEGRO_ONE);

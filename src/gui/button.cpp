@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "gui/glow.h"
 #include "gui/interactive.h"
 #include "gui/particles.h"
 #include "input/action.h"
@@ -166,60 +167,6 @@ void IButton::update() {
   }
 }
 
-namespace {
-// Calls stamp(x, y, size) for every glow stamp, in drawing order: the one
-// walk that both the drawing and its box use.
-template <class F>
-void for_each_glow_stamp(IPartSystem* ps, int ox, int oy, F stamp) {
-  const int n = ps->get_part_count();
-  for (int i = 0; i < n; ++i) {
-    const int j = (i + 1) % n;
-    const double ax = ox + ps->get_part_x(i), ay = oy + ps->get_part_y(i);
-    const double bx = ox + ps->get_part_x(j), by = oy + ps->get_part_y(j);
-    // Whole degrees, turning four times around the ring.
-    const int phi = (1440 * i) / n;
-    const double lx = lengthdir_x(20, phi), ly = lengthdir_y(20, phi);
-    for (int k = 0; k < 8; ++k) {
-      const double t = k / 5.0;
-      const int s = std::abs(2 * k - 6);
-      if (s == 0) continue;  // a stamp of size 0 covers no pixel
-      stamp(ax * (1 - t) + bx * t + lx, ay * (1 - t) + by * t + ly, s);
-    }
-  }
-}
-}  // namespace
-
-void draw_glow(IPartSystem* ps, int ox, int oy) {
-  // Each stamp is the quad a scaled draw of the disc makes, with the same
-  // corners and texture corners, all in one call. Drawn one by one, Allegro
-  // builds a transform for every stamp, about a fifth of the main thread's
-  // time on the main menu.
-  std::vector<ALLEGRO_VERTEX> vertices;
-  vertices.reserve(size_t(ps->get_part_count()) * 7 * 6);
-  const ALLEGRO_COLOR tint = al_map_rgba(255, 255, 255, 20);
-  const float disc = 32;
-  for_each_glow_stamp(ps, ox, oy, [&](double x, double y, int s) {
-    const float l = float(x), t = float(y), r = l + float(s), b = t + float(s);
-    const ALLEGRO_VERTEX tl{l, t, 0, 0, 0, tint}, tr{r, t, 0, disc, 0, tint};
-    const ALLEGRO_VERTEX bl{l, b, 0, 0, disc, tint}, br{r, b, 0, disc, disc, tint};
-    vertices.insert(vertices.end(), {tl, tr, bl, tr, br, bl});
-  });
-  if (vertices.empty()) return;
-  al_draw_prim(vertices.data(), nullptr, ps->get_bmp(), 0, int(vertices.size()), ALLEGRO_PRIM_TRIANGLE_LIST);
-}
-
-void draw_glow_one_by_one(IPartSystem* ps, int ox, int oy) {
-  ALLEGRO_BITMAP* disc = ps->get_bmp();
-  const ALLEGRO_COLOR tint = al_map_rgba(255, 255, 255, 20);
-  for_each_glow_stamp(ps, ox, oy, [&](double x, double y, int s) {
-    al_draw_tinted_scaled_bitmap(disc, tint, 0, 0, 32, 32, x, y, s, s, 0);
-  });
-}
-
-void add_glow_stamps_box(IPartSystem* ps, int ox, int oy, DrawBox& box) {
-  for_each_glow_stamp(ps, ox, oy, [&](double x, double y, int s) { box.add(x, y, x + s, y + s); });
-}
-
 void IButton::add_particle_box(int ox, int oy, DrawBox& box) {
   if (owns_particles()) add_glow_stamps_box(psys, ox, oy, box);
 }
@@ -229,15 +176,7 @@ void IButton::draw(int ox, int oy, ALLEGRO_FONT* font, int) {
   const ALLEGRO_COLOR text = disabled ? al_map_rgb(180, 180, 180) : al_map_rgb(0, 0, 0);
   al_draw_filled_rectangle(bx, by, bx + w, by + h, al_map_rgba(200, 0, 55, 120));
   al_draw_rectangle(bx, by, bx + w, by + h, al_map_rgba(255, 255, 255, 100), 0);
-  if (owns_particles()) {
-    // Put back afterwards exactly as found: the Application draws its picture
-    // with its own way of combining alpha (see Application::draw).
-    int op, src, dst, alpha_op, alpha_src, alpha_dst;
-    al_get_separate_blender(&op, &src, &dst, &alpha_op, &alpha_src, &alpha_dst);
-    al_set_blender(ALLEGRO_ADD, ALLEGRO_ALPHA, ALLEGRO_ONE);
-    draw_glow(psys, ox, oy);
-    al_set_separate_blender(op, src, dst, alpha_op, alpha_src, alpha_dst);
-  }
+  if (owns_particles()) draw_glow(psys, ox, oy);
   al_draw_text(font, text, bx + 4, by + 4, ALLEGRO_ALIGN_LEFT, label);
 }
 

@@ -99,15 +99,3 @@ class IButton {
   IButton* adj_down;
   bool focused;
 };
-
-// The push button's glow stamps for every live particle of ps, drawn at the
-// panel origin (ox, oy) with whatever blender the caller has set (the push
-// button sets the additive one), as one triangle list.
-void draw_glow(IPartSystem* ps, int ox, int oy);
-// The same stamps, one scaled bitmap draw each: the reference for the above.
-// In a picture under the identity transform the two give the same pixels; on
-// a multisampled display an edge pixel may differ by a level, and under a
-// scaling transform a corner may round differently.
-void draw_glow_one_by_one(IPartSystem* ps, int ox, int oy);
-// Adds to box every pixel that draw_glow would touch.
-void add_glow_stamps_box(IPartSystem* ps, int ox, int oy, DrawBox& box);

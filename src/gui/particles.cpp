@@ -1,6 +1,3 @@
-// For al_set_new_bitmap_wrap (the disc below), which Allegro 5.2 still lists
-// as unstable; it must be defined before Allegro's first header.
-#define ALLEGRO_UNSTABLE
 #include "gui/particles.h"
 
 #include <allegro5/allegro_primitives.h>
@@ -30,15 +27,7 @@ IPartSystem::~IPartSystem() {
 }
 
 void IPartSystem::make_disc() {
-  // Clamped, as bitmap draws are, also when drawn as a textured triangle
-  // list (the glow). On a multisampled display a pixel on a stamp's edge is
-  // shaded at its centre, outside the stamp: repeated, the texture there
-  // would wrap round to the disc's far side and leave a faint fringe.
-  ALLEGRO_BITMAP_WRAP wrap_u, wrap_v;
-  al_get_new_bitmap_wrap(&wrap_u, &wrap_v);
-  al_set_new_bitmap_wrap(ALLEGRO_BITMAP_WRAP_CLAMP, ALLEGRO_BITMAP_WRAP_CLAMP);
   bmp = al_create_bitmap(32, 32);
-  al_set_new_bitmap_wrap(wrap_u, wrap_v);
   ALLEGRO_BITMAP* old_target = al_get_target_bitmap();
   al_set_target_bitmap(bmp);
   al_clear_to_color(al_map_rgba_f(1, 1, 1, 0));

@@ -2,6 +2,7 @@
 #include <allegro5/allegro.h>
 
 #include "gui/dots.h"
+#include "gui/glow.h"
 #include "util/digest.h"
 
 class Interactive;
@@ -39,6 +40,8 @@ class IPartSystem {
   ALLEGRO_BITMAP* get_bmp();
   // The capture fields' dot shape, kept with the pool (see gui/dots.h).
   DotStamp& get_dot_stamp() { return dot_stamp; }
+  // The push buttons' glow, kept with the pool (see gui/glow.h).
+  GlowLayer& get_glow_layer() { return glow_layer; }
   // The index is not checked: callers pass 0 to get_part_count() - 1.
   double get_part_x(int i);
   double get_part_y(int i);
@@ -59,6 +62,7 @@ class IPartSystem {
 
   ALLEGRO_BITMAP* bmp;
   DotStamp dot_stamp;
+  GlowLayer glow_layer;
   int part_count;
   int part_max;
   Particle parts[200];

@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "gui/button.h"
+#include "gui/glow.h"
 #include "gui_fixture.h"
 #include "support/fake_joysticks.h"
 #include "support/game_display.h"
@@ -310,44 +313,87 @@ TEST_F(GlowTest, GlowLeavesTheBlenderItFoundBehind) {
   al_set_blender(ALLEGRO_ADD, ALLEGRO_ALPHA, ALLEGRO_INVERSE_ALPHA);
 }
 
-// The glow drawn as one list against one scaled draw per stamp: the same
-// pixels in the picture, where the main menu draws it.
-TEST_F(GlowTest, GlowAsOneListGivesTheSamePixelsAsStampsDrawnOneByOne) {
-  const std::vector<uint32_t> list = glow_pixels_of(picture, psys.get(), draw_glow);
-  const std::vector<uint32_t> one_by_one = glow_pixels_of(picture, psys.get(), draw_glow_one_by_one);
-  const PictureDiff diff = compare_pictures(list, one_by_one);
-  EXPECT_EQ(diff.pixels, 0) << "largest difference " << diff.largest;
-  al_clear_to_color(al_map_rgb(30, 60, 90));
-  EXPECT_GT(compare_pictures(list, all_pixels(picture)).pixels, 2000) << "the glow was drawn";
-  if (HasFailure()) testsupport::save_picture(picture, "glow_one_by_one");
-}
-
-// The quit dialog draws its glow straight onto the game's 4-sample display.
-// There llvmpipe's edge pixels already move by a level between held and
-// unheld drawing of the same stamps, so the list is held to the held drawing
-// within a level. A texture that wraps shows as a fringe of hundreds of
-// pixels, some several levels off.
-TEST_F(GlowTest, GlowAsOneListOnTheMultisampledDisplayHasNoFringe) {
-  testsupport::GameDisplay game(4);
-  ASSERT_NE(game.get(), nullptr);
-  if (game.samples() < 2) GTEST_SKIP() << "no multisampled display here";
-  // A disc made while that display is current, the particles where the
-  // panel's are.
-  IPartSystem on_display;
-  while (on_display.get_part_count() < psys->get_part_count()) on_display.update();
-  for (int i = 0; i < psys->get_part_count(); ++i)
-    on_display.set_part(i, psys->get_part_x(i), psys->get_part_y(i), 0, 0);
-  ALLEGRO_BITMAP* back = al_get_backbuffer(game.get());
-  const std::vector<uint32_t> list = glow_pixels_of(back, &on_display, draw_glow);
-  const std::vector<uint32_t> held = glow_pixels_of(back, &on_display, [](IPartSystem* ps, int ox, int oy) {
-    al_hold_bitmap_drawing(true);
-    draw_glow_one_by_one(ps, ox, oy);
-    al_hold_bitmap_drawing(false);
-  });
-  const PictureDiff diff = compare_pictures(list, held);
-  EXPECT_LE(diff.largest, 1);
-  EXPECT_LE(diff.pixels, 20);
-  al_set_target_bitmap(picture);
+// The glow added up as one layer against one scaled draw per stamp, frame
+// after frame of the ring turning: where the main menu draws it (the
+// picture), scaled and moved, clipped as a kept picture is, and on the
+// game's 4-sample display, where the quit dialog draws it. A pixel centre
+// that falls on a texel's or a stamp's edge may round the other way, by a
+// level or two; on the multisampled display a stamp's edge pixel also gets
+// the whole stamp or none of it, where drawn the stamp would cover some of
+// its samples.
+TEST_F(GlowTest, GlowAddedUpAsOneLayerMatchesStampsDrawnOneByOne) {
+  struct Case {
+    const char* where;
+    int samples;  // 0: the picture; else a display with this many samples
+    float scale, dx, dy;
+    int clip_x, clip_y, clip_w, clip_h;  // clip_w 0: no clipping
+    double most_differing;               // of the pixels the glow changes
+    int largest;
+  } cases[] = {
+      {"the picture", 0, 1, 0, 0, 0, 0, 0, 0, 0.01, 2},
+      {"the picture, scaled and moved", 0, 2, -250, -200, 0, 0, 0, 0, 0.01, 2},
+      {"the picture, clipped", 0, 1, 0, 0, 250, 120, 60, 50, 0.01, 2},
+      {"the 4-sample display", 4, 1, 0, 0, 0, 0, 0, 0, 0.02, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    std::unique_ptr<testsupport::GameDisplay> display;
+    std::unique_ptr<IPartSystem> own;
+    IPartSystem* ps = psys.get();
+    ALLEGRO_BITMAP* target = picture;
+    if (c.samples) {
+      display = std::make_unique<testsupport::GameDisplay>(c.samples);
+      ASSERT_NE(display->get(), nullptr);
+      if (display->samples() < 2) GTEST_SKIP() << "no multisampled display here";
+      target = al_get_backbuffer(display->get());
+      // A pool whose disc was made while that display is current.
+      own = std::make_unique<IPartSystem>();
+      ps = own.get();
+    }
+    al_set_target_bitmap(target);
+    ALLEGRO_TRANSFORM t;
+    al_identity_transform(&t);
+    al_scale_transform(&t, c.scale, c.scale);
+    al_translate_transform(&t, c.dx, c.dy);
+    al_use_transform(&t);
+    if (c.clip_w) al_set_clipping_rectangle(c.clip_x, c.clip_y, c.clip_w, c.clip_h);
+    int glowing = 0, differing = 0, largest = 0;
+    for (int frame = 0; frame < 10; frame++) {
+      run_tick(panel);
+      if (ps != psys.get()) {
+        while (ps->get_part_count() < psys->get_part_count()) ps->update();
+        for (int i = 0; i < psys->get_part_count(); ++i) ps->set_part(i, psys->get_part_x(i), psys->get_part_y(i), 0, 0);
+      }
+      const std::vector<uint32_t> layer = glow_pixels_of(target, ps, draw_glow);
+      const std::vector<uint32_t> stamps = glow_pixels_of(target, ps, draw_glow_one_by_one);
+      al_clear_to_color(al_map_rgb(30, 60, 90));
+      const std::vector<uint32_t> bare = all_pixels(target);
+      glowing += compare_pictures(stamps, bare).pixels;
+      const PictureDiff diff = compare_pictures(layer, stamps);
+      differing += diff.pixels;
+      largest = std::max(largest, diff.largest);
+      if (c.clip_w) {
+        int outside = 0;
+        const int w = al_get_bitmap_width(target);
+        for (size_t i = 0; i < layer.size(); i++) {
+          const int x = int(i % w), y = int(i / w);
+          const bool in = x >= c.clip_x && x < c.clip_x + c.clip_w && y >= c.clip_y && y < c.clip_y + c.clip_h;
+          if (!in && layer[i] != bare[i]) outside++;
+        }
+        EXPECT_EQ(outside, 0) << "frame " << frame << ": pixels outside the clipping rectangle changed";
+      }
+    }
+    std::printf("%s: %d of %d pixels differ, by up to %d\n", c.where, differing, glowing, largest);
+    EXPECT_GT(glowing, 10 * 200) << "the glow was drawn";
+    EXPECT_LE(differing, c.most_differing * glowing);
+    EXPECT_LE(largest, c.largest);
+    const ALLEGRO_TRANSFORM* after = al_get_current_transform();
+    EXPECT_EQ(std::memcmp(after, &t, sizeof t), 0) << "the transform was not left as found";
+    al_set_clipping_rectangle(0, 0, al_get_bitmap_width(target), al_get_bitmap_height(target));
+    al_identity_transform(&t);
+    al_use_transform(&t);
+    al_set_target_bitmap(picture);
+  }
 }
 
 TEST_F(PushButtonTest, DisabledButtonDrawsItsLabelInGrey) {
@@ -366,3 +412,4 @@ TEST_F(PushButtonTest, DisabledButtonDrawsItsLabelInGrey) {
   EXPECT_GT(count_pixels(picture, 10, 60, 150, 95, exactly(180, 180, 180)), 10);
   EXPECT_EQ(count_pixels(picture, 10, 60, 150, 95, exactly(0, 0, 0)), 0);
 }
+
