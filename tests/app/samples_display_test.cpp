@@ -225,8 +225,8 @@ void save(const Shot& s, const std::string& prefix) { testsupport::save_pixels(s
 // pixel whatever the display has, and is copied to the display unblended:
 // those pixels cannot depend on the display's samples. The quit dialog over
 // play is the one thing drawn straight onto the display, and there its
-// outline and the glow of its focused button do come out a little
-// differently; nothing outside its box may.
+// outline does come out a little differently (its glow is added as one
+// picture, whole pixels); nothing outside its box may.
 TEST_WITH(testsupport::kWindowManager, Samples, EveryScreenShowsTheSamePixelsWithFourSamplesAndWithNoneButTheQuitDialog) {
   testsupport::Mount data(testsupport::shipped_data_dir());
   // One display at a time: each tour's Application loads its resources
