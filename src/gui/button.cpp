@@ -3,8 +3,6 @@
 #include <allegro5/allegro_primitives.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <vector>
 
 #include "gui/glow.h"
 #include "gui/interactive.h"

@@ -99,10 +99,11 @@ void draw_green_dots_one_by_one(IPartSystem* ps, int ox, int oy) {
 
 void draw_green_dots(IPartSystem* ps, int ox, int oy) {
   const int n = ps->get_part_count();
-  if (n <= 0) return;
   const float scale = current_scale();
+  const int points = circle_points(scale);
+  if (n <= 0 || points < 2) return;
   DotStamp& stamp = ps->get_dot_stamp();
-  ALLEGRO_BITMAP* texture = stamp.get(circle_points(scale), scale);
+  ALLEGRO_BITMAP* texture = stamp.get(points, scale);
   if (!texture) {
     draw_green_dots_one_by_one(ps, ox, oy);
     return;

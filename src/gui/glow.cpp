@@ -1,7 +1,5 @@
 #include "gui/glow.h"
 
-#include <allegro5/allegro_primitives.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
