@@ -13,9 +13,8 @@
 
 #include "app/transition.h"
 #include "game/game.h"
-#include "gui/button.h"
-#include "gui/glow.h"
 #include "gui/dots.h"
+#include "gui/glow.h"
 #include "gui/particles.h"
 #include "media/resources.h"
 #include "menus/menu.h"

@@ -2,6 +2,8 @@
 
 #include <allegro5/allegro_primitives.h>
 
+#include "media/resources.h"
+
 void draw_wipe_rows(ALLEGRO_BITMAP* src, int alpha, int width, int height) {
   for (int y = 0; y < height; y++) {
     // The opacity only falls down the screen: from the first row at 0 on,
@@ -27,16 +29,6 @@ void set_wipe_blender() {
 }
 
 namespace {
-
-// A picture one pixel wide, sampled at the nearest texel: drawn stretched, each
-// row's texel fills the row.
-ALLEGRO_BITMAP* make_ramp(int height) {
-  const int flags = al_get_new_bitmap_flags();
-  al_set_new_bitmap_flags(flags & ~(ALLEGRO_MIN_LINEAR | ALLEGRO_MAG_LINEAR | ALLEGRO_MIPMAP));
-  ALLEGRO_BITMAP* ramp = al_create_bitmap(1, height);
-  al_set_new_bitmap_flags(flags);
-  return ramp;
-}
 
 // Writes 255 - f, row y's opacity, as the alpha of the ramp's first rows.
 bool fill_ramp(ALLEGRO_BITMAP* ramp, int alpha, int rows, int height) {
@@ -77,8 +69,10 @@ void Transition::setup(ALLEGRO_BITMAP* src, int duration, TRANS_TYPE type) {
   if (!restart) {
     old = al_create_bitmap(width, height);
     out = al_create_bitmap(width, height);
-    // Without it the reached rows are drawn one by one.
-    ramp = make_ramp(height);
+    // One pixel wide, sampled at the nearest texel: drawn stretched, each
+    // row's texel fills the row. Without it the reached rows are drawn one
+    // by one.
+    ramp = create_nearest_bitmap(1, height);
   }
   // Without both pictures (or without a picture to start from) there is
   // nothing to wipe: stay idle and let the caller show its own picture.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gui/particles.h"
+#include "media/resources.h"
 #include "util/misc.h"
 
 namespace {
@@ -63,10 +64,9 @@ ALLEGRO_BITMAP* DotStamp::get(int points, float scale) {
   const float side = 2 * half_side(per_unit) * per_unit;
 
   ALLEGRO_STATE state;
-  al_store_state(&state, ALLEGRO_STATE_TARGET_BITMAP | ALLEGRO_STATE_BLENDER | ALLEGRO_STATE_NEW_BITMAP_PARAMETERS);
+  al_store_state(&state, ALLEGRO_STATE_TARGET_BITMAP | ALLEGRO_STATE_BLENDER);
   // Nearest texel, never a blend of two: a pixel is either in the circle or not.
-  al_set_new_bitmap_flags(al_get_new_bitmap_flags() & ~(ALLEGRO_MIN_LINEAR | ALLEGRO_MAG_LINEAR | ALLEGRO_MIPMAP));
-  bmp = al_create_bitmap(int(std::ceil(side)), int(std::ceil(side)));
+  bmp = create_nearest_bitmap(int(std::ceil(side)), int(std::ceil(side)));
   if (bmp) {
     al_set_target_bitmap(bmp);
     al_clear_to_color(al_map_rgba(0, 0, 0, 0));

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "gui/particles.h"
+#include "media/resources.h"
 #include "util/misc.h"
 
 namespace {
@@ -87,18 +88,19 @@ void GlowLayer::draw(IPartSystem* ps, int ox, int oy) {
   ALLEGRO_BITMAP* disc = ps->get_bmp();
   if (!disc) return;
   if (disc != disc_read) read_disc(disc);
-  const ALLEGRO_TRANSFORM saved = *al_get_current_transform();
-  if (disc == disc_read && add_up(ps, ox, oy, saved)) return;
-  // Without a layer the stamps are still drawn, only slower.
-  int op, src, dst, aop, asrc, adst;
-  al_get_separate_blender(&op, &src, &dst, &aop, &asrc, &adst);
-  al_set_blender(ALLEGRO_ADD, ALLEGRO_ALPHA, ALLEGRO_ONE);
-  draw_glow_one_by_one(ps, ox, oy);
-  al_set_separate_blender(op, src, dst, aop, asrc, adst);
+  ALLEGRO_STATE state;
+  al_store_state(&state, ALLEGRO_STATE_BLENDER | ALLEGRO_STATE_TRANSFORM);
+  if (disc != disc_read || !add_up(ps, ox, oy)) {
+    // Without a layer the stamps are still drawn, only slower.
+    al_set_blender(ALLEGRO_ADD, ALLEGRO_ALPHA, ALLEGRO_ONE);
+    draw_glow_one_by_one(ps, ox, oy);
+  }
+  al_restore_state(&state);
 }
 
-bool GlowLayer::add_up(IPartSystem* ps, int ox, int oy, const ALLEGRO_TRANSFORM& t) {
-  const float k = t.m[0][0], tx = t.m[3][0], ty = t.m[3][1];
+bool GlowLayer::add_up(IPartSystem* ps, int ox, int oy) {
+  const ALLEGRO_TRANSFORM* t = al_get_current_transform();
+  const float k = t->m[0][0], tx = t->m[3][0], ty = t->m[3][1];
 
   // The region: every stamp's pixels, within the clipping rectangle.
   int cx, cy, cw, ch;
@@ -139,11 +141,7 @@ bool GlowLayer::add_up(IPartSystem* ps, int ox, int oy, const ALLEGRO_TRANSFORM&
     const int w = std::max(rw, layer ? al_get_bitmap_width(layer) : 0);
     const int h = std::max(rh, layer ? al_get_bitmap_height(layer) : 0);
     al_destroy_bitmap(layer);
-    ALLEGRO_STATE state;
-    al_store_state(&state, ALLEGRO_STATE_NEW_BITMAP_PARAMETERS);
-    al_set_new_bitmap_flags(al_get_new_bitmap_flags() & ~(ALLEGRO_MIN_LINEAR | ALLEGRO_MAG_LINEAR | ALLEGRO_MIPMAP));
-    layer = al_create_bitmap(w, h);
-    al_restore_state(&state);
+    layer = create_nearest_bitmap(w, h);
     if (!layer) return false;
   }
   ALLEGRO_LOCKED_REGION* r =
@@ -165,15 +163,11 @@ bool GlowLayer::add_up(IPartSystem* ps, int ox, int oy, const ALLEGRO_TRANSFORM&
 
   // Sums of additions add as the additions would, each channel stopping at
   // full: the layer is added with the identity transform, pixel on pixel.
-  int op, src, dst, aop, asrc, adst;
-  al_get_separate_blender(&op, &src, &dst, &aop, &asrc, &adst);
   al_set_blender(ALLEGRO_ADD, ALLEGRO_ONE, ALLEGRO_ONE);
   ALLEGRO_TRANSFORM identity;
   al_identity_transform(&identity);
   al_use_transform(&identity);
   al_draw_bitmap_region(layer, 0, 0, rw, rh, rx0, ry0, 0);
-  al_use_transform(&t);
-  al_set_separate_blender(op, src, dst, aop, asrc, adst);
   return true;
 }
 

@@ -31,9 +31,10 @@ class GlowLayer {
  private:
   // What each texel of the disc adds to a pixel.
   void read_disc(ALLEGRO_BITMAP* disc);
-  // Adds the stamps up and the sums to the target, whose transform t is;
-  // false if the layer could not be made or written.
-  bool add_up(IPartSystem* ps, int ox, int oy, const ALLEGRO_TRANSFORM& t);
+  // Adds the stamps up and the sums to the target, under the identity
+  // transform and the additive blender, which the caller puts back; false
+  // if the layer could not be made or written.
+  bool add_up(IPartSystem* ps, int ox, int oy);
 
   ALLEGRO_BITMAP* layer = nullptr;
   ALLEGRO_BITMAP* disc_read = nullptr;

@@ -23,7 +23,7 @@ class IPartSystem {
  public:
   // Needs a display: the disc is drawn into a video bitmap.
   IPartSystem();
-  // Destroys the disc picture and the dot stamp.
+  // Destroys the disc picture; the dot stamp and the glow layer go with it.
   ~IPartSystem();
   IPartSystem(const IPartSystem&) = delete;
   IPartSystem& operator=(const IPartSystem&) = delete;

@@ -275,3 +275,11 @@ ALLEGRO_FONT* ResourceManager::fallback_font() {
   if (!builtin_fnt) builtin_fnt = al_create_builtin_font();
   return builtin_fnt;
 }
+
+ALLEGRO_BITMAP* create_nearest_bitmap(int w, int h) {
+  const int flags = al_get_new_bitmap_flags();
+  al_set_new_bitmap_flags(flags & ~(ALLEGRO_MIN_LINEAR | ALLEGRO_MAG_LINEAR | ALLEGRO_MIPMAP));
+  ALLEGRO_BITMAP* bmp = al_create_bitmap(w, h);
+  al_set_new_bitmap_flags(flags);
+  return bmp;
+}

@@ -79,3 +79,8 @@ class ResourceManager {
   std::vector<ALLEGRO_FONT*> retired_fnts;
   ALLEGRO_FONT* builtin_fnt = nullptr;
 };
+
+// A bitmap of w x h whose pixels are sampled at the nearest texel, never a
+// blend of neighbours, whatever the new-bitmap flags ask; null if it cannot
+// be made.
+ALLEGRO_BITMAP* create_nearest_bitmap(int w, int h);
