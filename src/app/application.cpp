@@ -8,6 +8,7 @@
 #include "gui/interactive.h"
 #include "gui/particles.h"
 #include "input/joystick.h"
+#include "media/blit.h"
 #include "media/resources.h"
 #include "menus/DialogMenu.h"
 #include "menus/OptionsJoystickMenu.h"
@@ -316,7 +317,8 @@ void Application::draw() {
     // Copied, not blended: the screen shows the picture's colours as they
     // are. The wipe's composed picture is not opaque where its rows blend.
     al_set_blender(ALLEGRO_ADD, ALLEGRO_ONE, ALLEGRO_ZERO);
-    al_draw_bitmap(picture, picture_x(), picture_y(), 0);
+    if (kept.get_full_redraw() || !blit_to_backbuffer(picture, picture_x(), picture_y()))
+      al_draw_bitmap(picture, picture_x(), picture_y(), 0);
   }
   al_set_separate_blender(op, src, dst, alpha_op, alpha_src, alpha_dst);
   // The dialog goes straight onto the display, over the picture and without its offset.

@@ -80,8 +80,8 @@ class Application {
   void use_display_size(int w, int h);
   // On, every frame draws the whole picture and every wipe step composes the
   // whole wiped picture, keeping nothing from the frame before, and the
-  // screen is cleared before the picture goes onto it; the same pixels
-  // either way.
+  // screen is cleared before the picture is drawn onto it, never blitted;
+  // the same pixels either way.
   void set_full_redraw(bool on);
   // The display size the last fit used (the window's size at start).
   int get_fit_w() const { return fit_w; }

@@ -39,15 +39,16 @@ struct Frame {
   std::vector<uint32_t> pixels;
 };
 
-// One tour on a window made as the game makes it by default; the frames as
-// the display showed them, read from the back buffer before each flip.
+// One tour on a window made as the game makes it with the given samples per
+// pixel; the frames as the display showed them, read from the back buffer
+// before each flip.
 class Tour {
  public:
   // Called with each frame as it is taken; the frame is the sink's to keep.
   using Sink = std::function<void(Frame&&)>;
 
-  Tour(bool full_redraw, Sink sink)
-      : full_redraw(full_redraw), window(kDefaultSamples), display(window.get()), taken(*this) {
+  Tour(int samples, bool full_redraw, Sink sink)
+      : full_redraw(full_redraw), window(samples), display(window.get()), taken(*this) {
     this->sink = std::move(sink);
   }
   ~Tour() {
@@ -250,11 +251,12 @@ void save(const Frame& f, const std::string& prefix) {
   testsupport::save_pixels(f.width, f.height, f.pixels, prefix, f.where);
 }
 
-TEST_WITH(testsupport::kWindowManager, KeptPicture, EveryFrameOfATourIsTheSameAsDrawnWhole) {
+// The tour drawn whole, then as the game draws it, every frame compared.
+void compare_tours(int samples) {
   testsupport::Mount data(testsupport::shipped_data_dir());
   std::vector<Frame> whole;
   {
-    Tour tour(true, [&](Frame&& f) { whole.push_back(std::move(f)); });
+    Tour tour(samples, true, [&](Frame&& f) { whole.push_back(std::move(f)); });
     ASSERT_NE(tour.display, nullptr);
     tour.run();
     ASSERT_EQ(tour.failure, "") << "drawing whole, the tour did not reach " << tour.failure;
@@ -262,7 +264,7 @@ TEST_WITH(testsupport::kWindowManager, KeptPicture, EveryFrameOfATourIsTheSameAs
   size_t at = 0;
   int differing_frames = 0;
   {
-    Tour tour(false, [&](const Frame& f) {
+    Tour tour(samples, false, [&](const Frame& f) {
       ASSERT_LT(at, whole.size()) << "more frames kept than drawn whole";
       const Frame& w = whole[at++];
       ASSERT_EQ(f.where, w.where);
@@ -281,6 +283,16 @@ TEST_WITH(testsupport::kWindowManager, KeptPicture, EveryFrameOfATourIsTheSameAs
   }
   EXPECT_EQ(at, whole.size()) << "fewer frames kept than drawn whole";
   std::cout << whole.size() << " frames compared, " << differing_frames << " differ\n";
+}
+
+TEST_WITH(testsupport::kWindowManager, KeptPicture, EveryFrameOfATourIsTheSameAsDrawnWhole) {
+  compare_tours(kDefaultSamples);
+}
+
+// Without multisampling the picture is blitted onto the screen, not drawn,
+// in a window and at full screen alike.
+TEST_WITH(testsupport::kWindowManager, KeptPicture, EveryFrameOfATourIsTheSameAsDrawnWholeWithoutMultisampling) {
+  compare_tours(0);
 }
 
 }  // namespace
