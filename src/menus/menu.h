@@ -40,7 +40,9 @@ class RootMenu {
 
  protected:
   // Clears the target to black, then mirrors the background tile in 2x2
-  // blocks over the whole logical screen.
+  // blocks over the whole logical screen. Into a target of the logical
+  // screen's size under no transform (the Application's picture), it copies
+  // the same pixels from a picture of them kept from the first time.
   void draw_background();
   // One tick of a nested dialog open over the menu. Once it has its answer
   // the dialog is deleted and the three fields cleared; the answer (1 Cancel,
@@ -56,4 +58,16 @@ class RootMenu {
   ALLEGRO_FONT* font;
   ALLEGRO_BITMAP* bg;
   Interactive panel;
+
+ private:
+  // Makes backdrop hold the background as painted over the given target with
+  // the current blender; false if it cannot be made.
+  bool make_backdrop(ALLEGRO_BITMAP* target, const int (&blender)[6]);
+
+  // The background painted once and copied from then on: in a menu that
+  // repaints only around its particles, painting the tiles again was the
+  // largest part of that repaint. Made again for another size, pixel format
+  // or blender.
+  ALLEGRO_BITMAP* backdrop = nullptr;
+  int backdrop_blender[6] = {};
 };

@@ -105,3 +105,47 @@ TEST_F(BackgroundTest, HeldTilesGiveTheSamePixelsAsOneDrawPerTile) {
   EXPECT_GT(testsupport::compare_pictures(background, single).pixels, 10000) << "the tiles were drawn";
   if (HasFailure()) testsupport::save_picture(picture, "background_one_by_one");
 }
+
+// The background is painted once and copied from then on: the copy must give
+// the pixels painting gives, with the blender the Application draws menus
+// with, within a clip as the kept picture repaints, and after the blender
+// changed.
+TEST_F(BackgroundTest, KeptBackgroundGivesThePixelsOfPaintingIt) {
+  BareMenu menu(psys.get());
+  ALLEGRO_BITMAP* tile = ResourceManager::resMan->get_bmp("gfx/menu/web.bmp");
+  ASSERT_NE(tile, nullptr);
+  struct Case {
+    const char* what;
+    int op, src, dst;  // the colour blender; alpha is combined as "over"
+    bool clipped;
+  };
+  const Case cases[] = {
+      {"the game's blender", ALLEGRO_ADD, ALLEGRO_ALPHA, ALLEGRO_INVERSE_ALPHA, false},
+      {"clipped", ALLEGRO_ADD, ALLEGRO_ALPHA, ALLEGRO_INVERSE_ALPHA, true},
+      {"a blender that leaves the tiles out", ALLEGRO_ADD, ALLEGRO_ZERO, ALLEGRO_ONE, false},
+      {"the game's blender again", ALLEGRO_ADD, ALLEGRO_ALPHA, ALLEGRO_INVERSE_ALPHA, true},
+  };
+  for (const Case& c : cases) {
+    al_set_separate_blender(c.op, c.src, c.dst, ALLEGRO_ADD, ALLEGRO_ONE, ALLEGRO_INVERSE_ALPHA);
+    // What lies under shows outside the clip only.
+    al_clear_to_color(al_map_rgb(70, 20, 120));
+    if (c.clipped) al_set_clipping_rectangle(101, 37, 250, 180);
+    menu.draw(0);
+    const std::vector<uint32_t> kept = testsupport::all_pixels(picture);
+    al_reset_clipping_rectangle();
+    al_clear_to_color(al_map_rgb(70, 20, 120));
+    if (c.clipped) al_set_clipping_rectangle(101, 37, 250, 180);
+    al_clear_to_color(al_map_rgb(0, 0, 0));
+    draw_mirrored_tiles(tile, 640, 360);
+    const std::vector<uint32_t> painted = testsupport::all_pixels(picture);
+    al_reset_clipping_rectangle();
+    const testsupport::PictureDiff d = testsupport::compare_pictures(kept, painted);
+    EXPECT_EQ(d.pixels, 0) << c.what << ": differ by up to " << d.largest;
+    // The blender is the caller's again.
+    int op, src, dst, aop, asrc, adst;
+    al_get_separate_blender(&op, &src, &dst, &aop, &asrc, &adst);
+    EXPECT_TRUE(op == c.op && src == c.src && dst == c.dst && asrc == ALLEGRO_ONE && adst == ALLEGRO_INVERSE_ALPHA)
+        << c.what;
+  }
+  al_set_blender(ALLEGRO_ADD, ALLEGRO_ALPHA, ALLEGRO_INVERSE_ALPHA);
+}
