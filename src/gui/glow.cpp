@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "gui/particles.h"
 #include "media/resources.h"
@@ -53,7 +56,22 @@ void covered(float a, float b, int& lo, int& hi) {
 // the nearest texel to where the pixel's centre falls.
 int texel(int p, float a, float len) {
   const float u = (float(p) + 0.5f - a) * float(disc_side) / len;
-  return std::clamp(int(std::floor(u)), 0, disc_side - 1);
+  // Rounded down and kept on the disc; above zero, rounding down is cutting
+  // off, which costs no call.
+  return u <= 0 ? 0 : std::min(int(u), disc_side - 1);
+}
+
+// A pixel's four sums, each stopped at 255, as one RGBA word: red in the
+// lowest byte. No sum reaches 32,768 (see adds): each 16-bit lane's high
+// byte is at most 127, and adding 127 to it sets its top bit exactly when
+// it is not zero, without carrying into the next lane.
+std::uint32_t saturated_rgba(std::uint64_t sums) {
+  const std::uint64_t low_bytes = 0x00FF00FF00FF00FFull;
+  const std::uint64_t over = (((sums >> 8) & low_bytes) + 0x007F007F007F007Full) & 0x0080008000800080ull;
+  std::uint64_t v = (sums & low_bytes) | (over >> 7) * 0xFF;
+  // The four bytes, one per 16-bit lane, brought together.
+  v = (v | v >> 8) & 0x0000FFFF0000FFFFull;
+  return std::uint32_t(v | v >> 16);
 }
 
 // x * y / 255 rounded, as 8-bit colour channels multiply.
@@ -144,18 +162,26 @@ bool GlowLayer::add_up(IPartSystem* ps, int ox, int oy) {
     layer = create_nearest_bitmap(w, h);
     if (!layer) return false;
   }
+  // A word per pixel with red in its lowest byte, whatever the byte order.
   ALLEGRO_LOCKED_REGION* r =
-      al_lock_bitmap_region(layer, 0, 0, rw, rh, ALLEGRO_PIXEL_FORMAT_ABGR_8888_LE, ALLEGRO_LOCK_WRITEONLY);
+      al_lock_bitmap_region(layer, 0, 0, rw, rh, ALLEGRO_PIXEL_FORMAT_ABGR_8888, ALLEGRO_LOCK_WRITEONLY);
   if (!r) return false;
   // Each sum stops at full, as an 8-bit channel does.
-  auto channel = [](std::uint64_t sum, int c) { return std::min<std::uint32_t>((sum >> (16 * c)) & 0xffff, 255); };
   for (int y = 0; y < rh; y++) {
     unsigned char* row = static_cast<unsigned char*>(r->data) + y * r->pitch;
     const std::uint64_t* in = &sums[size_t(y) * rw];
-    for (int x = 0; x < rw; x++) {
-      // Red in the lowest byte, as the locked format lays it out.
-      const std::uint32_t rgba =
-          channel(in[x], 0) | channel(in[x], 1) << 8 | channel(in[x], 2) << 16 | channel(in[x], 3) << 24;
+    int x = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time: the processor's saturating pack stops sixteen
+    // sums at 255 in one step. Its lanes are signed, which no sum reaches.
+    for (; x + 4 <= rw; x += 4) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x + 2));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(row + 4 * x), _mm_packus_epi16(a, b));
+    }
+#endif
+    for (; x < rw; x++) {
+      const std::uint32_t rgba = saturated_rgba(in[x]);
       std::memcpy(row + 4 * x, &rgba, 4);
     }
   }

@@ -329,11 +329,16 @@ TEST_F(GlowTest, GlowAddedUpAsOneLayerMatchesStampsDrawnOneByOne) {
     int clip_x, clip_y, clip_w, clip_h;  // clip_w 0: no clipping
     double most_differing;               // of the pixels the glow changes
     int largest;
+    // Every particle pulled onto one spot: some 28 stamps overlap, and in
+    // some fifty pixels a channel's sum passes full (without the stop at
+    // full those pixels come out wrong by up to 225).
+    bool crowded;
   } cases[] = {
-      {"the picture", 0, 1, 0, 0, 0, 0, 0, 0, 0.01, 2},
-      {"the picture, scaled and moved", 0, 2, -250, -200, 0, 0, 0, 0, 0.01, 2},
-      {"the picture, clipped", 0, 1, 0, 0, 250, 120, 60, 50, 0.01, 2},
-      {"the 4-sample display", 4, 1, 0, 0, 0, 0, 0, 0, 0.02, 4},
+      {"the picture", 0, 1, 0, 0, 0, 0, 0, 0, 0.01, 2, false},
+      {"the picture, scaled and moved", 0, 2, -250, -200, 0, 0, 0, 0, 0.01, 2, false},
+      {"the picture, clipped", 0, 1, 0, 0, 250, 120, 60, 50, 0.01, 2, false},
+      {"the 4-sample display", 4, 1, 0, 0, 0, 0, 0, 0, 0.02, 4, false},
+      {"the particles crowded", 0, 1, 0, 0, 0, 0, 0, 0, 0.01, 2, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.where);
@@ -363,6 +368,10 @@ TEST_F(GlowTest, GlowAddedUpAsOneLayerMatchesStampsDrawnOneByOne) {
       if (ps != psys.get()) {
         while (ps->get_part_count() < psys->get_part_count()) ps->update();
         for (int i = 0; i < psys->get_part_count(); ++i) ps->set_part(i, psys->get_part_x(i), psys->get_part_y(i), 0, 0);
+      }
+      if (c.crowded) {
+        for (int step = 0; step < 60; step++)
+          for (int i = 0; i < ps->get_part_count(); ++i) ps->set_part(i, 150, 120, 0, 0);
       }
       const std::vector<uint32_t> layer = glow_pixels_of(target, ps, draw_glow);
       const std::vector<uint32_t> stamps = glow_pixels_of(target, ps, draw_glow_one_by_one);
