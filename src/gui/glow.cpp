@@ -1,7 +1,6 @@
 #include "gui/glow.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #if defined(__SSE2__)
@@ -45,7 +44,13 @@ void for_each_glow_stamp(IPartSystem* ps, int ox, int oy, F stamp) {
 // covers, in target pixels. As the rasterizer does: the ends are snapped to
 // 1/256 pixel, and a centre on the near end is in, on the far end out.
 void covered(float a, float b, int& lo, int& hi) {
-  const long fa = std::lround(double(a) * 256) - 128, fb = std::lround(double(b) * 256) - 128;
+  // Halves away from zero, as lround, without its call: a float times 256
+  // is exact in a double, and so is adding a half to it.
+  auto round256 = [](float v) {
+    const double d = double(v) * 256;
+    return d >= 0 ? long(d + 0.5) : -long(0.5 - d);
+  };
+  const long fa = round256(a) - 128, fb = round256(b) - 128;
   // Ceiling of a division by 256 that also holds for negative numbers.
   auto ceil256 = [](long v) { return int(v >= 0 ? (v + 255) / 256 : -((-v) / 256)); };
   lo = ceil256(fa);
@@ -207,5 +212,15 @@ void draw_glow_one_by_one(IPartSystem* ps, int ox, int oy) {
 }
 
 void add_glow_stamps_box(IPartSystem* ps, int ox, int oy, DrawBox& box) {
-  for_each_glow_stamp(ps, ox, oy, [&](double x, double y, int s) { box.add(x, y, x + s, y + s); });
+  // The stamps' extremes first, then whole pixels once: rounding the
+  // smallest down gives the smallest of the rounded, and it saves four
+  // roundings a stamp.
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool any = false;
+  for_each_glow_stamp(ps, ox, oy, [&](double x, double y, int s) {
+    x0 = any ? std::min(x0, x) : x, y0 = any ? std::min(y0, y) : y;
+    x1 = any ? std::max(x1, x + s) : x + s, y1 = any ? std::max(y1, y + s) : y + s;
+    any = true;
+  });
+  if (any) box.add(x0, y0, x1, y1);
 }
