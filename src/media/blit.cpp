@@ -35,15 +35,10 @@ Gl functions() {
 
 bool whole(float v) { return std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 1 << 24; }
 
-// The projection Allegro gives a back buffer of w x h pixels.
-bool default_projection(int w, int h) {
-  ALLEGRO_TRANSFORM expected;
-  al_identity_transform(&expected);
-  al_orthographic_transform(&expected, 0, 0, -1, w, h, 1);
-  const ALLEGRO_TRANSFORM* p = al_get_current_projection_transform();
+bool same(const ALLEGRO_TRANSFORM& a, const ALLEGRO_TRANSFORM& b) {
   for (int i = 0; i < 4; i++)
     for (int j = 0; j < 4; j++)
-      if (p->m[i][j] != expected.m[i][j]) return false;
+      if (a.m[i][j] != b.m[i][j]) return false;
   return true;
 }
 
@@ -55,7 +50,8 @@ bool blit_to_backbuffer(ALLEGRO_BITMAP* bitmap, float x, float y) {
   ALLEGRO_BITMAP* backbuffer = al_get_backbuffer(display);
   if (al_get_target_bitmap() != backbuffer) return false;
   // A blit into a multisampled buffer is not allowed.
-  if (al_get_display_option(display, ALLEGRO_SAMPLE_BUFFERS) > 0 || al_get_display_option(display, ALLEGRO_SAMPLES) > 0)
+  if (al_get_display_option(display, ALLEGRO_SAMPLE_BUFFERS) > 0 ||
+      al_get_display_option(display, ALLEGRO_SAMPLES) > 0)
     return false;
   int op, src, dst, alpha_op, alpha_src, alpha_dst;
   al_get_separate_blender(&op, &src, &dst, &alpha_op, &alpha_src, &alpha_dst);
@@ -68,15 +64,20 @@ bool blit_to_backbuffer(ALLEGRO_BITMAP* bitmap, float x, float y) {
   // A texture larger than the bitmap keeps the bitmap in a corner of it.
   if (!al_get_opengl_texture_size(bitmap, &texture_w, &texture_h) || texture_w != w || texture_h != h) return false;
 
-  // Only an enlargement by a whole factor and a move to whole pixels: then
-  // each pixel of the back buffer takes the bitmap's pixel its centre falls
-  // in, as the drawn copy does.
+  // Only an enlargement by a whole factor and a move to whole pixels, under
+  // the projection Allegro gives the back buffer: then each pixel of the
+  // back buffer takes the bitmap's pixel its centre falls in, as the drawn
+  // copy does.
   const int bw = al_get_bitmap_width(backbuffer), bh = al_get_bitmap_height(backbuffer);
   const ALLEGRO_TRANSFORM* t = al_get_current_transform();
   const float k = t->m[0][0];
-  if (!whole(k) || k < 1 || t->m[1][1] != k || t->m[0][1] != 0 || t->m[1][0] != 0 || t->m[2][2] != 1 || t->m[3][3] != 1 ||
-      t->m[0][2] != 0 || t->m[1][2] != 0 || t->m[2][0] != 0 || t->m[2][1] != 0 || t->m[0][3] != 0 ||
-      t->m[1][3] != 0 || t->m[2][3] != 0 || t->m[3][2] != 0 || !default_projection(bw, bh))
+  ALLEGRO_TRANSFORM expected, projection;
+  al_identity_transform(&expected);
+  al_scale_transform(&expected, k, k);
+  al_translate_transform(&expected, t->m[3][0], t->m[3][1]);
+  al_identity_transform(&projection);
+  al_orthographic_transform(&projection, 0, 0, -1, bw, bh, 1);
+  if (!whole(k) || k < 1 || !same(*t, expected) || !same(*al_get_current_projection_transform(), projection))
     return false;
   const float x0 = k * x + t->m[3][0], y0 = k * y + t->m[3][1];
   const float x1 = x0 + k * w, y1 = y0 + k * h;
@@ -89,8 +90,8 @@ bool blit_to_backbuffer(ALLEGRO_BITMAP* bitmap, float x, float y) {
   const GLuint fbo = al_get_opengl_fbo(bitmap);
   if (fbo == 0) return false;
   // Errors left by earlier calls would be taken for the blit's.
-  for (int i = 0; i < 16 && gl.get_error() != GL_NO_ERROR; i++) {
-  }
+  for (int i = 0; i < 16; i++)
+    if (gl.get_error() == GL_NO_ERROR) break;
   GLint was_read = 0;
   gl.get_integer(read_framebuffer_binding, &was_read);
   gl.bind(read_framebuffer, fbo);
