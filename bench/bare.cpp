@@ -7,8 +7,10 @@
 //   wipgame_bare [--samples N] --loop    clear, copy the picture and flip at
 //                                        60 Hz until stopped (SIGTERM)
 //
-// It links none of the game's code: what the game adds on top of it is what
-// the comparison shows.
+// It links none of the game's code but the game's guard against Allegro's
+// lost wake-ups when the audio and the joystick driver are taken down,
+// without which it hangs now and then at its exit, as the game would: what
+// the game adds on top of it is what the comparison shows.
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_acodec.h>
 #include <allegro5/allegro_audio.h>
@@ -24,6 +26,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "media/audio_shutdown.h"
 #include "util/exit_code.h"
 
 namespace {
@@ -54,6 +57,7 @@ int main(int argc, char** argv) {
   std::signal(SIGTERM, on_term);
 
   if (!al_init()) return fail("al_init");
+  std::atexit(uninstall_joystick);
   if (!al_install_keyboard()) return fail("al_install_keyboard");
   if (!al_install_joystick()) return fail("al_install_joystick");
   if (!al_install_mouse()) return fail("al_install_mouse");
@@ -105,7 +109,7 @@ int main(int argc, char** argv) {
   }
   al_destroy_bitmap(picture);
   PHYSFS_deinit();
-  al_uninstall_audio();
+  uninstall_audio();
   al_destroy_timer(timer);
   al_destroy_event_queue(queue);
   al_destroy_display(display);

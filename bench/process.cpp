@@ -118,9 +118,21 @@ pid_t spawn(const std::string& program, const std::vector<std::string>& args, co
   return err == 0 ? pid : -1;
 }
 
+void sleep_ms(double ms) { std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(ms)); }
+
+// Asks the program to end, and ends it if it has not within 5 s: one that
+// hangs in its exit must not hang the benchmark with it.
 void stop(pid_t pid) {
   kill(pid, SIGTERM);
-  waitpid(pid, nullptr, 0);
+  const Clock::time_point t0 = Clock::now();
+  while (waitpid(pid, nullptr, WNOHANG) == 0) {
+    if (ms_between(t0, Clock::now()) > 5000) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+      return;
+    }
+    sleep_ms(5);
+  }
 }
 
 // utime + stime, in seconds, from a /proc stat file.
@@ -171,8 +183,6 @@ ThreadTimes thread_times(pid_t pid) {
   t.other = process - t.main - t.raster;
   return t;
 }
-
-void sleep_ms(double ms) { std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(ms)); }
 
 void wait_window_gone(Screen& screen) {
   for (int i = 0; i < 2000 && screen.game_window(); i++) sleep_ms(1);
