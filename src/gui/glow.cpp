@@ -148,7 +148,6 @@ bool GlowLayer::add_up(IPartSystem* ps, int ox, int oy) {
   const int rw = rx1 - rx0, rh = ry1 - ry0;
 
   sums.assign(size_t(rw) * rh, 0);
-  std::vector<int> columns;
   for (const Stamp& st : stamps) {
     const int n = st.x1 - st.x0;
     columns.resize(size_t(n));

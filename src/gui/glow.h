@@ -48,6 +48,8 @@ class GlowLayer {
     float x, y, side;      // its corner and side in target pixels
   };
   std::vector<Stamp> stamps;
+  // One stamp's texel for each of its columns, reused from stamp to stamp.
+  std::vector<int> columns;
 };
 
 // The glow of ps at (ox, oy): the pool's layer above.

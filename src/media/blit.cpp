@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "media/resources.h"
+
 namespace {
 
 // Framebuffer objects are OpenGL 3.0: not declared by the headers Allegro
@@ -34,13 +36,6 @@ Gl functions() {
 }
 
 bool whole(float v) { return std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 1 << 24; }
-
-bool same(const ALLEGRO_TRANSFORM& a, const ALLEGRO_TRANSFORM& b) {
-  for (int i = 0; i < 4; i++)
-    for (int j = 0; j < 4; j++)
-      if (a.m[i][j] != b.m[i][j]) return false;
-  return true;
-}
 
 }  // namespace
 
@@ -77,7 +72,8 @@ bool blit_to_backbuffer(ALLEGRO_BITMAP* bitmap, float x, float y) {
   al_translate_transform(&expected, t->m[3][0], t->m[3][1]);
   al_identity_transform(&projection);
   al_orthographic_transform(&projection, 0, 0, -1, bw, bh, 1);
-  if (!whole(k) || k < 1 || !same(*t, expected) || !same(*al_get_current_projection_transform(), projection))
+  if (!whole(k) || k < 1 || !same_transform(*t, expected) ||
+      !same_transform(*al_get_current_projection_transform(), projection))
     return false;
   const float x0 = k * x + t->m[3][0], y0 = k * y + t->m[3][1];
   const float x1 = x0 + k * w, y1 = y0 + k * h;

@@ -283,3 +283,10 @@ ALLEGRO_BITMAP* create_nearest_bitmap(int w, int h) {
   al_set_new_bitmap_flags(flags);
   return bmp;
 }
+
+bool same_transform(const ALLEGRO_TRANSFORM& a, const ALLEGRO_TRANSFORM& b) {
+  for (int i = 0; i < 4; i++)
+    for (int j = 0; j < 4; j++)
+      if (a.m[i][j] != b.m[i][j]) return false;
+  return true;
+}

@@ -84,3 +84,5 @@ class ResourceManager {
 // blend of neighbours, whatever the new-bitmap flags ask; null if it cannot
 // be made.
 ALLEGRO_BITMAP* create_nearest_bitmap(int w, int h);
+// Whether two transforms are equal in every entry.
+bool same_transform(const ALLEGRO_TRANSFORM& a, const ALLEGRO_TRANSFORM& b);

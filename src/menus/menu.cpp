@@ -61,10 +61,7 @@ void paint_background(ALLEGRO_BITMAP* tile, int screen_w, int screen_h) {
 bool is_identity(const ALLEGRO_TRANSFORM* t) {
   ALLEGRO_TRANSFORM identity;
   al_identity_transform(&identity);
-  for (int i = 0; i < 4; i++)
-    for (int j = 0; j < 4; j++)
-      if (t->m[i][j] != identity.m[i][j]) return false;
-  return true;
+  return same_transform(*t, identity);
 }
 
 }  // namespace
