@@ -48,5 +48,5 @@ int main(int argc, char** argv) {
   setup(assets, datadir);
   const int code = run(assets, plan);
   deinit(assets);
-  return code;
+  end_process(code);
 }
