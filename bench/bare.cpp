@@ -9,8 +9,9 @@
 //
 // It links none of the game's code but the game's guard against Allegro's
 // lost wake-ups when the audio and the joystick driver are taken down,
-// without which it hangs now and then at its exit, as the game would: what
-// the game adds on top of it is what the comparison shows.
+// without which it hangs now and then at its exit, as the game would, and it
+// ends as the game ends: what the game adds on top of it is what the
+// comparison shows.
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_acodec.h>
 #include <allegro5/allegro_audio.h>
@@ -25,6 +26,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include <unistd.h>
 
 #include "media/audio_shutdown.h"
 #include "util/exit_code.h"
@@ -113,5 +116,10 @@ int main(int argc, char** argv) {
   al_destroy_timer(timer);
   al_destroy_event_queue(queue);
   al_destroy_display(display);
-  return 0;
+  // As the game does once its window and sound are gone: without the
+  // library's own take-down at exit, which waits for its device watcher's and
+  // X event reader's next look (up to 350 ms) for nothing the system does not
+  // do.
+  std::fflush(nullptr);
+  _exit(0);
 }
