@@ -210,9 +210,9 @@ bool deinit(Assets& assets) {
   return true;
 }
 
-// By now deinit has closed the window (which gives the screen its mode back
-// after full screen), stopped the sound and released the game's files; the
-// recording was closed when the run ended. What the library's exit handler
+// By now deinit has closed the window (full screen or not), stopped the sound
+// and released the game's files; the recording was closed when the run
+// ended. What the library's exit handler
 // would still do is free memory and end its own threads, and two of those
 // end only at their next look: the joystick driver's device watcher (every
 // quarter of a second) and the X event reader (every tenth), so an exit
