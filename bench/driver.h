@@ -12,7 +12,7 @@ namespace bench {
 
 struct TickFrame {
   double tick_ms;   // Application::update with one timer event
-  double frame_ms;  // Application::draw and Application::present
+  double frame_ms;  // Application::draw and al_flip_display
 };
 
 class AppDriver {

@@ -189,7 +189,7 @@ void measure_screens(AppDriver& d, Table& table, int reps) {
   al_destroy_display(plain);
   al_set_target_backbuffer(game_display);
 
-  table.section("Screens (ms): tick = Application::update with a timer event, frame = Application::draw + Application::present");
+  table.section("Screens (ms): tick = Application::update with a timer event, frame = Application::draw + al_flip_display");
   const double reference = screens[BARE_COPY].frame.median();
   const double reference_p95 = screens[BARE_COPY].frame.p95();
   const double plain_floor = screens[BARE_PLAIN].frame.median();

@@ -2,7 +2,6 @@
 
 #include <allegro5/allegro_primitives.h>
 
-#include <cmath>
 #include <cstdio>
 
 #include "game/gamesHandler.h"
@@ -76,18 +75,7 @@ Application::Application(ALLEGRO_DISPLAY* display, Settings* settings)
       fit_w(display ? al_get_display_width(display) : 0),
       fit_h(display ? al_get_display_height(display) : 0),
       forced_w(0),
-      forced_h(0),
-      showing(SHOW_FLIP),
-      part_x0(0),
-      part_y0(0),
-      part_x1(0),
-      part_y1(0),
-      display_events(nullptr),
-      back_holds_picture(false),
-      window_damaged(false),
-      copied_last(false),
-      shown_w(0),
-      shown_h(0) {
+      forced_h(0) {
   // The one manager; a second Application in the same process (tests) shares it.
   owns_resources = ResourceManager::resMan == nullptr;
   if (owns_resources) ResourceManager::resMan = new ResourceManager();
@@ -100,13 +88,6 @@ Application::Application(ALLEGRO_DISPLAY* display, Settings* settings)
   games = new GamesHandler(settings);
   create_buffer();
   actions.manage_joysticks();
-  // Showing parts needs a window that says when it loses its contents, and
-  // a copy that leaves the back buffer as it is (a flip may not).
-  if (display && al_get_current_display() == display &&
-      (al_get_display_flags(display) & ALLEGRO_GENERATE_EXPOSE_EVENTS) && can_show_back_buffer_part()) {
-    display_events = al_create_event_queue();
-    if (display_events) al_register_event_source(display_events, al_get_display_event_source(display));
-  }
   // A window started in full-screen mode is fitted at once; otherwise the
   // transform is not put into use: until the first switch the display draws
   // unscaled.
@@ -139,7 +120,6 @@ Application::~Application() {
     delete ResourceManager::resMan;
     ResourceManager::resMan = nullptr;
   }
-  if (display_events) al_destroy_event_queue(display_events);
 }
 
 void Application::create_buffer() {
@@ -291,23 +271,10 @@ void Application::function_keys() {
 }
 
 void Application::draw() {
-  showing = SHOW_FLIP;
   if (done) return;
-  take_display_events();
-  if (copied_last && (al_get_display_width(display) != shown_w || al_get_display_height(display) != shown_h)) {
-    // The window has a new size and nothing has told OpenGL since the last
-    // flip: one more flip (of the last frame, as the back buffer holds it)
-    // makes this frame's drawing take the new size.
-    al_flip_display();
-    copied_last = false;
-    back_holds_picture = false;
-  }
   // The wipe's step reads the picture as the ticks left it: composed before
   // the picture is drawn again.
   transition.compose();
-  // Set when only [x0, x1) x [y0, y1) of the picture was drawn again.
-  bool part = false;
-  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   ALLEGRO_BITMAP* target = al_get_target_bitmap();
   int op, src, dst, alpha_op, alpha_src, alpha_dst;
   al_get_separate_blender(&op, &src, &dst, &alpha_op, &alpha_src, &alpha_dst);
@@ -331,7 +298,7 @@ void Application::draw() {
         if (!kept.keeps_frozen_game(dialog_open)) games->get_game()->display(ticks);
         break;
       case STATE_MENU:
-        if (menu) part = kept.draw_menu(menu, ticks, screen_w, screen_h, x0, y0, x1, y1);
+        if (menu) kept.draw_menu(menu, ticks, screen_w, screen_h);
         break;
       default:
         // The picture keeps what was last drawn into it.
@@ -340,28 +307,6 @@ void Application::draw() {
     al_set_target_bitmap(target);
   }
   ALLEGRO_BITMAP* picture = transition.isTransfering() ? transition.get() : buffer;
-  // Only the part goes onto the screen when nothing else there changes: no
-  // dialog or message over the picture this frame, and none left in the
-  // back buffer from the last (present() then shows the whole buffer).
-  if (part && display_events && picture == buffer && !kept.get_full_redraw() && !dialog_open &&
-      !Joystick::showing_msg()) {
-    showing = back_holds_picture ? SHOW_PART : SHOW_WHOLE;
-  }
-  if (showing == SHOW_PART) {
-    part_x0 = part_y0 = part_x1 = part_y1 = 0;
-    if (x0 < x1 && y0 < y1) {
-      al_set_blender(ALLEGRO_ADD, ALLEGRO_ONE, ALLEGRO_ZERO);
-      al_draw_bitmap_region(picture, x0, y0, x1 - x0, y1 - y0, picture_x() + x0, picture_y() + y0, 0);
-      al_set_separate_blender(op, src, dst, alpha_op, alpha_src, alpha_dst);
-      float sx0 = picture_x() + x0, sy0 = picture_y() + y0, sx1 = picture_x() + x1, sy1 = picture_y() + y1;
-      al_transform_coordinates(al_get_current_transform(), &sx0, &sy0);
-      al_transform_coordinates(al_get_current_transform(), &sx1, &sy1);
-      part_x0 = static_cast<int>(std::floor(sx0)), part_y0 = static_cast<int>(std::floor(sy0));
-      part_x1 = static_cast<int>(std::ceil(sx1)), part_y1 = static_cast<int>(std::ceil(sy1));
-    }
-    redraw = false;
-    return;
-  }
   // The picture is copied, not blended, so where it covers the whole target
   // (a window, or full screen without margins) it replaces every pixel and
   // sample there, and a clear first would change none of them. Drawing
@@ -380,45 +325,6 @@ void Application::draw() {
   if (dialog_open) dialog->draw(ticks);
   Joystick::display_msg(font);
   redraw = false;
-}
-
-void Application::present() {
-  take_display_events();
-  if (showing == SHOW_FLIP) {
-    al_flip_display();
-    back_holds_picture = false;
-    copied_last = false;
-    window_damaged = false;
-    return;
-  }
-  bool shown = true;
-  if (showing == SHOW_WHOLE || window_damaged) {
-    shown = show_back_buffer_part(0, 0, al_get_display_width(display), al_get_display_height(display));
-    window_damaged = false;
-  } else if (part_x0 < part_x1 && part_y0 < part_y1) {
-    shown = show_back_buffer_part(part_x0, part_y0, part_x1 - part_x0, part_y1 - part_y0);
-  }
-  if (!shown) {
-    // Not expected once the display said it could; the flip shows the
-    // frame all the same.
-    al_flip_display();
-    back_holds_picture = false;
-    copied_last = false;
-    return;
-  }
-  back_holds_picture = true;
-  copied_last = true;
-  shown_w = al_get_display_width(display), shown_h = al_get_display_height(display);
-}
-
-void Application::take_display_events() {
-  if (!display_events) return;
-  ALLEGRO_EVENT ev;
-  while (al_get_next_event(display_events, &ev)) {
-    if (ev.type == ALLEGRO_EVENT_DISPLAY_EXPOSE) window_damaged = true;
-    // A new size leaves the back buffer's contents undefined.
-    if (ev.type == ALLEGRO_EVENT_DISPLAY_RESIZE) back_holds_picture = false;
-  }
 }
 
 int Application::picture_x() const { return settings->get_fullscreen() ? offset_x : 0; }

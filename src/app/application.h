@@ -58,15 +58,6 @@ class Application {
   // Draws one frame onto the current target (the display's back buffer) and
   // clears redraw; draws nothing once done is set.
   void draw();
-  // Shows the frame draw() made. Where the display can copy a part of its
-  // back buffer to the window without changing the buffer (Mesa's
-  // copy-sub-buffer) and the window reports what it loses (expose events),
-  // a frame that changed only a part of the picture, with nothing drawn
-  // over the picture, is drawn and shown as that part alone: the back
-  // buffer keeps the rest from the frame before. Otherwise the back buffer
-  // is flipped. A frame may also be shown with al_flip_display; the back
-  // buffer is trusted to hold the last frame only after present() showed it.
-  void present();
   // Switches the window to full-screen-window mode or back and recomputes the
   // scale and offsets. Call with the back buffer as the target: the scale goes
   // into its transform.
@@ -139,9 +130,6 @@ class Application {
   void run_dialog();
   void fit_to_display();
   void create_buffer();
-  // Reads what the window system said since the last frame: lost contents,
-  // a new size.
-  void take_display_events();
 
   int ticks;
   IPartSystem* partsys;
@@ -176,23 +164,4 @@ class Application {
   int fit_h;
   int forced_w;
   int forced_h;
-  // What the next present() does: flip the back buffer, or copy all of it or
-  // the part in display pixels [part_x0, part_x1) x [part_y0, part_y1) to
-  // the window.
-  enum Showing { SHOW_FLIP, SHOW_WHOLE, SHOW_PART };
-  Showing showing;
-  int part_x0, part_y0, part_x1, part_y1;
-  // The display can show a part of its back buffer; null queue otherwise.
-  ALLEGRO_EVENT_QUEUE* display_events;
-  // The back buffer holds the picture as present() last showed it, and
-  // nothing else.
-  bool back_holds_picture;
-  // The window lost some of what it showed (it was covered, say): the next
-  // frame is shown whole.
-  bool window_damaged;
-  // The last frame was shown by a copy, at a display of shown_w x shown_h.
-  // OpenGL looks at the window's size again only after a flip: drawn at a
-  // new size without one, a frame lands where the old size had it.
-  bool copied_last;
-  int shown_w, shown_h;
 };

@@ -15,7 +15,7 @@ bool KeptPicture::keeps_frozen_game(bool dialog_open) {
   return keep;
 }
 
-bool KeptPicture::draw_menu(RootMenu* menu, long tick, int w, int h, int& x0, int& y0, int& x1, int& y1) {
+void KeptPicture::draw_menu(RootMenu* menu, long tick, int w, int h) {
   Digest look;
   look.add(Interactive::panels_made);
   look.add(w);
@@ -27,17 +27,14 @@ bool KeptPicture::draw_menu(RootMenu* menu, long tick, int w, int h, int& x0, in
   DrawBox now;
   if (IPartSystem::topInteract) IPartSystem::topInteract->add_particle_box(now);
 
-  const bool part = !full_redraw && kind == MENU && look.value() == menu_look;
-  if (!part) {
+  if (full_redraw || kind != MENU || look.value() != menu_look) {
     menu->draw(tick);
   } else {
     DrawBox box = now;
     box.add(menu_box);
-    x0 = std::max(box.x0, 0), y0 = std::max(box.y0, 0);
-    x1 = std::min(box.x1, w), y1 = std::min(box.y1, h);
-    if (box.empty || x0 >= x1 || y0 >= y1) {
-      x0 = y0 = x1 = y1 = 0;
-    } else {
+    const int x0 = std::max(box.x0, 0), y0 = std::max(box.y0, 0);
+    const int x1 = std::min(box.x1, w), y1 = std::min(box.y1, h);
+    if (!box.empty && x0 < x1 && y0 < y1) {
       int cx, cy, cw, ch;
       al_get_clipping_rectangle(&cx, &cy, &cw, &ch);
       al_set_clipping_rectangle(x0, y0, x1 - x0, y1 - y0);
@@ -48,5 +45,4 @@ bool KeptPicture::draw_menu(RootMenu* menu, long tick, int w, int h, int& x0, in
   kind = MENU;
   menu_look = look.value();
   menu_box = now;
-  return part;
 }

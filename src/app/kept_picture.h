@@ -16,10 +16,6 @@ class RootMenu;
 //   stack has the same look as last frame, only the box that last frame's and
 //   this frame's particles cover is drawn again, clipped, the whole menu as
 //   usual inside it.
-// - Such a frame, with nothing drawn over the picture this frame or the
-//   last, goes onto the screen as that box alone where the display can do
-//   it; anything else, or a window that lost its contents or changed size,
-//   puts the whole frame there (Application::present).
 // With full redraw on, every frame draws the whole picture.
 class KeptPicture {
  public:
@@ -32,10 +28,8 @@ class KeptPicture {
   // it frozen under the open dialog and need not be drawn again.
   bool keeps_frozen_game(bool dialog_open);
   // Draws menu into the current target, the picture of w x h pixels, as the
-  // rules above allow. Returns true when only a part of the picture was
-  // drawn again, that part being [x0, x1) x [y0, y1) (empty when no pixel
-  // changed); false when the whole picture was.
-  bool draw_menu(RootMenu* menu, long tick, int w, int h, int& x0, int& y0, int& x1, int& y1);
+  // rules above allow.
+  void draw_menu(RootMenu* menu, long tick, int w, int h);
 
   void set_full_redraw(bool on) { full_redraw = on; }
   bool get_full_redraw() const { return full_redraw; }

@@ -15,7 +15,7 @@ Frames::~Frames() {
 
 void Frames::show(Application& app) {
   app.draw();
-  app.present();
+  al_flip_display();
 }
 
 // The picture is drawn where the display shows it, moved back to the corner.

@@ -53,12 +53,6 @@ void suggest_samples(int samples) {
   al_set_new_display_option(ALLEGRO_SAMPLES, samples, ALLEGRO_SUGGEST);
 }
 
-int game_display_flags(bool fullscreen) {
-  // Told when the window loses what it showed, so that a frame that changed
-  // only a part of the picture can be shown as that part.
-  return ALLEGRO_GENERATE_EXPOSE_EVENTS | (fullscreen ? ALLEGRO_FULLSCREEN_WINDOW : 0);
-}
-
 bool init(Assets& assets, bool fullscreen, int samples, int adapter) {
   if (!al_init()) return fail("failed to initialize allegro!\n");
   // After al_init, whose exit handler it must come before.
@@ -72,7 +66,7 @@ bool init(Assets& assets, bool fullscreen, int samples, int adapter) {
   al_set_new_display_adapter(adapter);
   assets.settings = new Settings();
   assets.settings->set_fullscreen(fullscreen);
-  al_set_new_display_flags(game_display_flags(assets.settings->get_fullscreen()));
+  if (assets.settings->get_fullscreen()) al_set_new_display_flags(ALLEGRO_FULLSCREEN_WINDOW);
 
   assets.display = al_create_display(assets.settings->get_screen_w(), assets.settings->get_screen_h());
   assets.timer = al_create_timer(1.0 / 60.0);

@@ -20,9 +20,6 @@ struct Assets {
 // Asks the display to come for samples per pixel (0: no multisampling), as a
 // suggestion: a driver that cannot do it gives a display without.
 void suggest_samples(int samples);
-// The flags the game's display is made with, in full-screen-window mode when
-// fullscreen is true.
-int game_display_flags(bool fullscreen);
 // Starts the library and creates display, timer, queue and settings, the
 // window in full-screen-window mode when fullscreen is true, with the samples
 // per pixel suggest_samples asks for, on the given display adapter (by

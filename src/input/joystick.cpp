@@ -224,7 +224,7 @@ void Joystick::start_msg(const char* text) {
 }
 
 void Joystick::display_msg(ALLEGRO_FONT* font) {
-  if (!showing_msg()) return;
+  if (msg_count < 1) return;
   int n = JoystickDevices::current().count();
   const ALLEGRO_COLOR black = al_map_rgb(0, 0, 0);
   static const int outline[4][2] = {{3, 4}, {4, 5}, {4, 3}, {5, 4}};

@@ -91,8 +91,6 @@ class Joystick {
   // Draws the message in the caller's target and transform, and changes
   // nothing: frames drawn or skipped leave the countdown as it is.
   static void display_msg(ALLEGRO_FONT* font);
-  // Whether display_msg draws anything now.
-  static bool showing_msg() { return msg_count >= 1; }
 
   static const char* msg_text;
   static int msg_delay;

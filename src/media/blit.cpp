@@ -3,7 +3,6 @@
 #include <allegro5/allegro_opengl.h>
 
 #include <cmath>
-#include <string>
 
 #include "media/resources.h"
 
@@ -98,66 +97,3 @@ bool blit_to_backbuffer(ALLEGRO_BITMAP* bitmap, float x, float y) {
   gl.bind(read_framebuffer, GLuint(was_read));
   return gl.get_error() == GL_NO_ERROR;
 }
-
-#ifdef ALLEGRO_WITH_XWINDOWS
-namespace {
-
-// The GLX side: the connection and the window the current context draws on
-// are the ones Allegro made. GLX's own header does not go with the OpenGL
-// headers Allegro includes; its types are a pointer (Display*) and an X
-// resource id (GLXDrawable), as declared here.
-struct CopySubBuffer {
-  using XConnection = void*;
-  using XId = unsigned long;
-  using Copy = void (*)(XConnection, XId, int, int, int, int);
-  using CurrentDisplay = XConnection (*)();
-  using CurrentDrawable = XId (*)();
-  Copy copy = nullptr;
-  CurrentDisplay display = nullptr;
-  CurrentDrawable drawable = nullptr;
-};
-
-CopySubBuffer copy_sub_buffer() {
-  CopySubBuffer c;
-  ALLEGRO_DISPLAY* display = al_get_current_display();
-  if (!display || !(al_get_display_flags(display) & ALLEGRO_OPENGL) ||
-      !al_have_opengl_extension("GLX_MESA_copy_sub_buffer"))
-    return c;
-  c.copy = reinterpret_cast<CopySubBuffer::Copy>(al_get_opengl_proc_address("glXCopySubBufferMESA"));
-  c.display = reinterpret_cast<CopySubBuffer::CurrentDisplay>(al_get_opengl_proc_address("glXGetCurrentDisplay"));
-  c.drawable =
-      reinterpret_cast<CopySubBuffer::CurrentDrawable>(al_get_opengl_proc_address("glXGetCurrentDrawable"));
-  if (!c.copy || !c.display || !c.drawable) c.copy = nullptr;
-  return c;
-}
-
-}  // namespace
-
-bool can_show_back_buffer_part() {
-  if (!copy_sub_buffer().copy) return false;
-  using GetString = const GLubyte* (*)(GLenum);
-  const auto get_string = reinterpret_cast<GetString>(al_get_opengl_proc_address("glGetString"));
-  const GLubyte* renderer = get_string ? get_string(GL_RENDERER) : nullptr;
-  if (!renderer) return false;
-  const std::string name(reinterpret_cast<const char*>(renderer));
-  for (const char* soft : {"llvmpipe", "softpipe", "swrast"})
-    if (name.find(soft) != std::string::npos) return true;
-  return false;
-}
-
-bool show_back_buffer_part(int x, int y, int w, int h) {
-  const CopySubBuffer c = copy_sub_buffer();
-  ALLEGRO_DISPLAY* display = al_get_current_display();
-  if (!c.copy || w <= 0 || h <= 0) return false;
-  const CopySubBuffer::XConnection connection = c.display();
-  const CopySubBuffer::XId window = c.drawable();
-  if (!connection || !window) return false;
-  // OpenGL counts rows from the bottom.
-  c.copy(connection, window, x, al_get_display_height(display) - y - h, w, h);
-  return true;
-}
-#else
-// Without GLX there is no copy-sub-buffer: every frame is flipped.
-bool can_show_back_buffer_part() { return false; }
-bool show_back_buffer_part(int, int, int, int) { return false; }
-#endif

@@ -16,14 +16,3 @@
 // blits. The caller then draws the bitmap. Clipping applies as it does to
 // drawing.
 bool blit_to_backbuffer(ALLEGRO_BITMAP* bitmap, float x, float y);
-
-// Whether show_back_buffer_part works on the current display: Mesa's
-// copy-sub-buffer, on a renderer that draws on the processor, where copying
-// the whole window at every frame is worth avoiding. (A graphics card's flip
-// waits for the screen's refresh, which the copy does not.)
-bool can_show_back_buffer_part();
-// Copies the part [x, x + w) x [y, y + h) of the current display's back
-// buffer, y downwards as Allegro counts, to its window, leaving the back
-// buffer as it is (a flip may not); false, having shown nothing, when it
-// cannot.
-bool show_back_buffer_part(int x, int y, int w, int h);

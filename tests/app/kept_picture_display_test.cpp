@@ -28,7 +28,6 @@
 #include "support/game_display.h"
 #include "support/pictures.h"
 #include "support/stepping.h"
-#include "support/window_pixels.h"
 #include "support/traits.h"
 #include "util/configure.h"
 
@@ -37,17 +36,12 @@ namespace {
 struct Frame {
   std::string where;
   int width = 0, height = 0;
-  std::vector<uint32_t> pixels;  // what the window showed
-  std::vector<uint32_t> drawn;   // what the back buffer held before it was shown
-  // The display had its size for a few frames, and the window had it too
-  // before the frame was drawn and after it was shown: what the window showed
-  // did not depend on the window manager's timing.
-  bool settled = true;
+  std::vector<uint32_t> pixels;
 };
 
 // One tour on a window made as the game makes it with the given samples per
-// pixel; the frames as the window showed them, read from it once each frame
-// was shown.
+// pixel; the frames as the display showed them, read from the back buffer
+// before each flip.
 class Tour {
  public:
   // Called with each frame as it is taken; the frame is the sink's to keep.
@@ -172,11 +166,6 @@ class Tour {
     where = "the main menu before the wipe";
     app->set_menu(MENU_MAIN);
     step(25);
-    // The window loses what it showed (covered by another, where nothing
-    // keeps its contents): the frame after shows the whole window again.
-    where = "the main menu after the window lost its contents";
-    require(lose_window_contents(), "a window that lost its contents");
-    step(2);
     where = "the wipe into a new game";
     tap(ALLEGRO_KEY_ENTER);
     require(app->get_transition().isTransfering(), "the wipe into a new game");
@@ -201,41 +190,23 @@ class Tour {
 
   std::string failure;  // what the tour could not reach
   int frames = 0;
-  int unlike_back_buffer = 0;  // drawn whole: frames the window showed otherwise
 
  private:
-  // The frames the loop shows, each taken from the window once shown. Drawn
-  // whole without multisampling, each frame is flipped, and the window must
-  // show what the back buffer held: that is what makes the window a fair
-  // witness. (With samples, a read of the back buffer and the window's own
-  // copy average the samples of edges drawn straight onto the display a
-  // little differently.)
+  // The frames the loop shows, each taken from the back buffer before the flip.
   class Taken : public Frames {
    public:
     explicit Taken(Tour& tour) : tour(tour) {}
     void show(Application& app) override {
-      // A few frames after a new size, the window manager may still be at it.
-      const int w = al_get_display_width(tour.display), h = al_get_display_height(tour.display);
-      if (w != shown_w || h != shown_h) since_new_size = 0;
-      shown_w = w, shown_h = h;
-      const bool settled = since_new_size++ >= 3 && testsupport::window_has_display_size(tour.display);
       app.draw();
-      std::vector<uint32_t> drawn = testsupport::all_pixels(al_get_backbuffer(tour.display));
-      app.present();
-      Frame f{std::to_string(tour.frames++) + ", " + tour.where, al_get_display_width(tour.display),
-              al_get_display_height(tour.display), testsupport::window_pixels(tour.display), std::move(drawn),
-              settled && testsupport::window_has_display_size(tour.display)};
-      if (tour.full_redraw && tour.window.samples() == 0 && f.settled) {
-        std::vector<uint32_t> opaque = f.drawn;
-        for (uint32_t& p : opaque) p |= 0xFF000000u;  // the window has no alpha
-        if (opaque != f.pixels) tour.unlike_back_buffer++;
-      }
+      ALLEGRO_BITMAP* back = al_get_backbuffer(tour.display);
+      Frame f{std::to_string(tour.frames++) + ", " + tour.where, al_get_bitmap_width(back),
+              al_get_bitmap_height(back), testsupport::all_pixels(back)};
       tour.sink(std::move(f));
+      al_flip_display();
     }
 
    private:
     Tour& tour;
-    int shown_w = 0, shown_h = 0, since_new_size = 0;
   };
 
   void send(ALLEGRO_EVENT ev) { testsupport::send(*app, {ev}); }
@@ -254,13 +225,6 @@ class Tour {
       tap(on ? ALLEGRO_KEY_F3 : ALLEGRO_KEY_F4);
       tap(on ? ALLEGRO_KEY_F4 : ALLEGRO_KEY_F3);
     }
-  }
-  // The window loses what it showed; the window system's word of it has
-  // time to arrive.
-  bool lose_window_contents() {
-    const bool lost = testsupport::damage_window(display);
-    al_rest(0.3);
-    return lost;
   }
   void require(bool reached, const std::string& what) {
     if (!reached && failure.empty()) failure = what;
@@ -296,23 +260,16 @@ void compare_tours(int samples) {
     ASSERT_NE(tour.display, nullptr);
     tour.run();
     ASSERT_EQ(tour.failure, "") << "drawing whole, the tour did not reach " << tour.failure;
-    ASSERT_EQ(tour.unlike_back_buffer, 0) << "frames flipped onto the window that it did not show as drawn";
   }
   size_t at = 0;
-  int differing_frames = 0, unsettled = 0;
+  int differing_frames = 0;
   {
     Tour tour(samples, false, [&](const Frame& f) {
       ASSERT_LT(at, whole.size()) << "more frames kept than drawn whole";
       const Frame& w = whole[at++];
       ASSERT_EQ(f.where, w.where);
-      // While the window manager resizes the window, what the window shows
-      // depends on timing: the back buffers are compared then.
-      const bool settled = f.settled && w.settled;
-      const std::vector<uint32_t>& kept_pixels = settled ? f.pixels : f.drawn;
-      const std::vector<uint32_t>& whole_pixels = settled ? w.pixels : w.drawn;
-      if (!settled) unsettled++;
-      ASSERT_EQ(kept_pixels.size(), whole_pixels.size()) << f.where;
-      const testsupport::PictureDiff d = testsupport::compare_pictures(kept_pixels, whole_pixels);
+      ASSERT_EQ(f.pixels.size(), w.pixels.size()) << f.where;
+      const testsupport::PictureDiff d = testsupport::compare_pictures(f.pixels, w.pixels);
       EXPECT_EQ(d.pixels, 0) << "frame " << f.where << ": " << d.pixels << " pixels differ, by up to " << d.largest;
       // The first few differing frames, both ways.
       if (d.pixels && ++differing_frames <= 3) {
@@ -325,8 +282,7 @@ void compare_tours(int samples) {
     ASSERT_EQ(tour.failure, "") << "keeping pictures, the tour did not reach " << tour.failure;
   }
   EXPECT_EQ(at, whole.size()) << "fewer frames kept than drawn whole";
-  std::cout << whole.size() << " frames compared, " << differing_frames << " differ; " << unsettled
-            << " taken from the back buffer, the window being resized\n";
+  std::cout << whole.size() << " frames compared, " << differing_frames << " differ\n";
 }
 
 TEST_WITH(testsupport::kWindowManager, KeptPicture, EveryFrameOfATourIsTheSameAsDrawnWhole) {

@@ -8,10 +8,7 @@ namespace testsupport {
 GameDisplay::GameDisplay(int samples) {
   suggest_samples(samples);
   al_set_new_display_adapter(0);
-  const int flags = al_get_new_display_flags();
-  al_set_new_display_flags(game_display_flags(false));
   display = al_create_display(640, 360);
-  al_set_new_display_flags(flags);
   // What the next display of the process is asked for goes back to the
   // library's defaults.
   al_reset_new_display_options();
