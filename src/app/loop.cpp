@@ -7,7 +7,7 @@
 #include "util/configure.h"
 #include "util/exit_code.h"
 
-Frames::Frames(std::string dir) : dir(std::move(dir)) {}
+Frames::Frames(std::string dir, bool whole_window) : dir(std::move(dir)), whole_window(whole_window) {}
 
 Frames::~Frames() {
   if (picture) al_destroy_bitmap(picture);
@@ -16,22 +16,49 @@ Frames::~Frames() {
 void Frames::show(Application& app) {
   app.draw();
   al_flip_display();
+  if (ALLEGRO_DISPLAY* display = al_get_current_display()) {
+    flipped_w = al_get_display_width(display);
+    flipped_h = al_get_display_height(display);
+  }
 }
 
 // The picture is drawn where the display shows it, moved back to the corner.
+ALLEGRO_BITMAP* Frames::picture_frame(Application& app) {
+  if (!picture) picture = al_create_bitmap(app.settings->get_screen_w(), app.settings->get_screen_h());
+  if (!picture) return nullptr;
+  ALLEGRO_BITMAP* target = al_get_target_bitmap();
+  al_set_target_bitmap(picture);
+  ALLEGRO_TRANSFORM shift;
+  al_identity_transform(&shift);
+  al_translate_transform(&shift, -app.picture_x(), -app.picture_y());
+  al_use_transform(&shift);
+  app.draw();
+  al_set_target_bitmap(target);
+  return picture;
+}
+
+// Drawn exactly as for the screen, and read back before the flip: what the
+// player's window shows, margins and all.
+ALLEGRO_BITMAP* Frames::window_frame(Application& app) {
+  ALLEGRO_DISPLAY* display = al_get_current_display();
+  if (!display) return nullptr;
+  const int w = al_get_display_width(display), h = al_get_display_height(display);
+  // The GL driver takes a new window size on at a flip: a replay that draws
+  // only the frames it saves would otherwise draw into a back buffer of the
+  // old size after a switch to full screen and read back what lay beyond it.
+  if (w != flipped_w || h != flipped_h) al_flip_display();
+  al_set_target_backbuffer(display);
+  app.draw();
+  flipped_w = w;
+  flipped_h = h;
+  return al_get_backbuffer(display);
+}
+
 void Frames::save(Application& app, int tick) {
   if (!saved_all) return;
-  if (!picture) picture = al_create_bitmap(app.settings->get_screen_w(), app.settings->get_screen_h());
+  ALLEGRO_BITMAP* frame = whole_window ? window_frame(app) : picture_frame(app);
   bool saved = false;
-  if (picture) {
-    ALLEGRO_BITMAP* target = al_get_target_bitmap();
-    al_set_target_bitmap(picture);
-    ALLEGRO_TRANSFORM shift;
-    al_identity_transform(&shift);
-    al_translate_transform(&shift, -app.picture_x(), -app.picture_y());
-    al_use_transform(&shift);
-    app.draw();
-    al_set_target_bitmap(target);
+  if (frame) {
     char name[32];
     std::snprintf(name, sizeof name, "/tick-%06d.png", tick);
     const std::string path = dir + name;
@@ -39,7 +66,7 @@ void Frames::save(Application& app, int tick) {
     // picture goes out through the plain file interface.
     const ALLEGRO_FILE_INTERFACE* files = al_get_new_file_interface();
     al_set_standard_file_interface();
-    saved = al_save_bitmap(path.c_str(), picture);
+    saved = al_save_bitmap(path.c_str(), frame);
     al_set_new_file_interface(files);
     // A picture cut short (a full disk) would pass for a frame: none is left.
     if (!saved) std::remove(path.c_str());
@@ -84,9 +111,9 @@ int run_app(replay::Feed& feed, Application& app, Frames& frames) {
   return code == EXIT_CODE_OK && !frames.all_saved() ? EXIT_CODE_BAD_COMMAND_LINE : code;
 }
 
-int run_feed(Assets& assets, replay::Feed& feed, const std::string& frames_dir) {
+int run_feed(Assets& assets, replay::Feed& feed, const std::string& frames_dir, bool whole_window) {
   feed.start();
   Application app(assets.display, assets.settings);
-  Frames frames(frames_dir);
+  Frames frames(frames_dir, whole_window);
   return run_app(feed, app, frames);
 }

@@ -187,7 +187,7 @@ int run(Assets& assets, RunPlan& plan) {
   }
   if (plan.recording) {
     replay::ReplayFeed feed(std::move(*plan.recording), o.replay, assets.queue, assets.display, o);
-    return run_feed(assets, feed, o.frames);
+    return run_feed(assets, feed, o.frames, o.whole_window);
   }
   replay::LiveFeed live(assets.queue);
   if (!plan.recorder) return run_feed(assets, live, "");

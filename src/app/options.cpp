@@ -137,6 +137,12 @@ const OptionRow kOptions[] = {
        return tick_count(number, kMostTick, line.options.to);
      },
      "frames"},
+    {"whole-window", 0, nullptr, "with --frames: the whole window, margins and scale too",
+     [](CommandLine& line, const char*) {
+       line.options.whole_window = true;
+       return std::string();
+     },
+     "frames"},
 };
 const int kOptionCount = sizeof(kOptions) / sizeof(kOptions[0]);
 

@@ -117,6 +117,9 @@ struct ReplayOptions {
   int every = 60;
   int from = 0;
   int to = 0;
+  // Save the whole window as it shows instead: at full screen the scaled
+  // picture with its margins, the window's own size.
+  bool whole_window = false;
   // The game replaying, for the warning about recordings of another version
   // (empty: no warning).
   std::string game_version;

@@ -152,7 +152,8 @@ TEST(Options, SamplesThatAreNotAWholeNumberFromZeroToSixteenAreRefused) {
 
 TEST(Options, RecordingAndReplayOptionsCarryTheirArguments) {
   CommandLine line =
-      parse({"--replay", "run.rec", "--fast", "--frames=out", "--every", "30", "--from=15", "--to", "2147483647"});
+      parse({"--replay", "run.rec", "--fast", "--frames=out", "--every", "30", "--from=15", "--to", "2147483647",
+             "--whole-window"});
   EXPECT_FALSE(line.finished) << line.err;
   EXPECT_EQ(line.options.replay, "run.rec");
   EXPECT_TRUE(line.options.fast);
@@ -160,6 +161,7 @@ TEST(Options, RecordingAndReplayOptionsCarryTheirArguments) {
   EXPECT_EQ(line.options.every, 30);
   EXPECT_EQ(line.options.from, 15);
   EXPECT_EQ(line.options.to, 2147483647);
+  EXPECT_TRUE(line.options.whole_window);
   EXPECT_EQ(line.options.record, "");
   line = parse({"--record=bug.rec"});
   EXPECT_EQ(line.options.record, "bug.rec");
@@ -167,6 +169,7 @@ TEST(Options, RecordingAndReplayOptionsCarryTheirArguments) {
   EXPECT_EQ(line.options.from, 0);
   EXPECT_EQ(line.options.to, 0);
   EXPECT_FALSE(line.options.fast);
+  EXPECT_FALSE(line.options.whole_window);
   struct Refused {
     std::vector<std::string> args;
     std::string message;
@@ -183,6 +186,7 @@ TEST(Options, RecordingAndReplayOptionsCarryTheirArguments) {
       {{"--replay", "run.rec", "--every", "30"}, "option '--every' needs --frames"},
       {{"--from=15", "--replay", "run.rec"}, "option '--from' needs --frames"},
       {{"--to", "90"}, "option '--to' needs --frames"},
+      {{"--replay", "run.rec", "--whole-window"}, "option '--whole-window' needs --frames"},
   };
   for (const Refused& r : refused) {
     line = parse(r.args);
@@ -256,7 +260,7 @@ TEST(Options, HelpHasOneLineForEveryOptionWithBothItsNames) {
                   {"      --print-datadir "},
                   {"      --record FILE "}, {"      --replay FILE "},   {"      --fast "},
                   {"      --frames DIR "},  {"      --every N "},       {"      --from TICK "},
-                  {"      --to TICK "}};
+                  {"      --to TICK "},     {"      --whole-window "}};
   for (const Names& n : expected) EXPECT_NE(help.find(std::string("\n") + n.shown), std::string::npos) << n.shown;
   for (const std::string& name : long_option_names())
     EXPECT_NE(help.find("--" + name + " "), std::string::npos) << name;
