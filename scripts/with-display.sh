@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Runs a command inside a private virtual display (1920x1080x24) with the
-# openbox window manager, which the full-screen-window switch needs, and with
-# ALSA's default device set to the null sink, since there may be no sound card.
+# Runs a command inside a private virtual display (1920x1080x24, or the size
+# WIPGAME_SCREEN gives, e.g. 1920x1200) with the openbox window manager, which
+# the full-screen-window switch needs, and with ALSA's default device set to
+# the null sink, since there may be no sound card.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 export ALSA_CONFIG_PATH="$root/config/alsa-null.conf"
@@ -10,8 +11,13 @@ export ALSA_CONFIG_PATH="$root/config/alsa-null.conf"
 # process. OpenAL's own null output keeps time.
 export ALSOFT_DRIVERS=null
 
+screen=${WIPGAME_SCREEN:-1920x1080}
+if ! [[ $screen =~ ^[0-9]+x[0-9]+$ ]]; then
+  echo "with-display: WIPGAME_SCREEN '$screen' is not WIDTHxHEIGHT" >&2
+  exit 2
+fi
 numfile=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$numfile" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$numfile" >/dev/null 2>&1 &
 xvfb_pid=$!
 wm_pid=""
 cleanup() {

@@ -98,11 +98,31 @@ std::vector<Step> pad_and_menus() {
   };
 }
 
+// The keyboard menu's conflicts: Action 1 given Z, which Action 2 has, so
+// both rows show it; Action 1's field capturing again while it shows; Z kept;
+// Back asking whether to keep a key used twice, answered OK; then Escape in
+// the main menu, which quits.
+std::vector<Step> keyboard_conflict() {
+  const int ENTER = ALLEGRO_KEY_ENTER, Z = ALLEGRO_KEY_Z;
+  return {
+      tap(40, ALLEGRO_KEY_TAB),                                // the main menu
+      tap(40, ALLEGRO_KEY_DOWN), tap(30, ENTER),               // Keyboard
+      tap(50, ALLEGRO_KEY_RIGHT), tap(30, ENTER),              // the Action 1 field captures
+      tap(60, Z),                                              // Z, Action 2's key, for it
+      tap(40, ENTER),                                          // captures again, the conflict shown
+      tap(60, Z),                                              // Z kept
+      tap(40, ALLEGRO_KEY_LEFT), tap(30, ENTER),               // Back: the warning
+      tap(60, ENTER),                                          // OK, keep these settings
+      tap(60, ALLEGRO_KEY_ESCAPE),                             // the main menu's Escape quits
+  };
+}
+
 struct Golden {
   const char* name;
   std::vector<Step> (*steps)();
 };
-const Golden kGoldens[] = {{"play_editor", play_and_editor}, {"pad_menus", pad_and_menus}};
+const Golden kGoldens[] = {
+    {"play_editor", play_and_editor}, {"pad_menus", pad_and_menus}, {"keyboard_conflict", keyboard_conflict}};
 
 std::string record(const Golden& g, const std::string& path) {
   ReplaySession session;
