@@ -1,5 +1,6 @@
 #include "support/pictures.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -35,8 +36,13 @@ Bitmap bitmap_of(int width, int height, const std::vector<uint32_t>& pixels) {
   return bmp;
 }
 
-PictureDiff compare_pictures(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+PictureDiff compare_pictures(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int width) {
   PictureDiff d;
+  if (a.empty() || b.empty()) {
+    d.refused = true;
+    d.pixels = d.largest = -1;
+    return d;
+  }
   // Pictures of different sizes differ everywhere.
   if (a.size() != b.size()) {
     d.pixels = static_cast<int>(a.size() > b.size() ? a.size() : b.size());
@@ -47,6 +53,17 @@ PictureDiff compare_pictures(const std::vector<uint32_t>& a, const std::vector<u
   if (a == b) return d;
   for (size_t i = 0; i < a.size(); ++i) {
     if (a[i] == b[i]) continue;
+    if (width > 0) {
+      const int x = static_cast<int>(i % width), y = static_cast<int>(i / width);
+      if (d.pixels == 0) {
+        d.x0 = d.x1 = x;
+        d.y0 = d.y1 = y;
+      }
+      d.x0 = std::min(d.x0, x);
+      d.x1 = std::max(d.x1, x + 1);
+      d.y0 = std::min(d.y0, y);
+      d.y1 = std::max(d.y1, y + 1);
+    }
     ++d.pixels;
     for (int shift = 0; shift < 32; shift += 8) {
       const int ca = (a[i] >> shift) & 0xff, cb = (b[i] >> shift) & 0xff;
@@ -54,6 +71,27 @@ PictureDiff compare_pictures(const std::vector<uint32_t>& a, const std::vector<u
     }
   }
   return d;
+}
+
+std::vector<uint32_t> difference_picture(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+  std::vector<uint32_t> out(a.size());
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+    int largest = 0, sum = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+      const int ca = (a[i] >> shift) & 0xff, cb = (b[i] >> shift) & 0xff;
+      largest = std::max(largest, std::abs(ca - cb));
+      if (shift < 24) sum += ca;
+    }
+    // Packed as all_pixels packs them: red in the lowest byte, alpha highest.
+    if (largest == 0) {
+      const uint32_t grey = static_cast<uint32_t>(sum / 3 / 4);
+      out[i] = 0xff000000u | grey << 16 | grey << 8 | grey;
+    } else {
+      const uint32_t bright = static_cast<uint32_t>(128 + largest / 2);
+      out[i] = 0xff000000u | bright << 16 | bright;
+    }
+  }
+  return out;
 }
 
 Bitmap load_picture_file(const std::string& path) {
