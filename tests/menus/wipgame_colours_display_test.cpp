@@ -67,23 +67,37 @@ class WipgameColours : public ::testing::TestWithParam<Mode> {
   // brighter in every channel than drawn, never darker.
   enum class Glow { kNone, kAbout };
 
-  // Every listed pixel must read its expected colour within the tolerance;
-  // the first few readings are printed, as a record of what the screen showed.
-  // With the glow about, a spot lit by a particle is no fault, but at least
-  // three spots in four must read their colour: a wrong colour shows at every
-  // spot, a particle at a few.
+  // The fewest spots that must tell an element from what lies under it: no
+  // element is judged from a single spot.
+  static constexpr int kFewestTellingSpots = 8;
+
+  // Every listed pixel of one element must read its expected colour within
+  // the tolerance; the first few readings are printed, as a record of what
+  // the screen showed. With the glow about, a spot lit by a particle is no
+  // fault, but at least three spots in four must read their colour: a wrong
+  // colour shows at every spot, a particle at a few. For a translucent box
+  // over the menus' background, bare gives that background: a spot where the
+  // box changes what is under it and that reads the bare background shows a
+  // box not drawn, and is wrong, never lit. At least kFewestTellingSpots
+  // spots must be ones where the box changes what is under it.
   void expect_spots(const Shot& s, int scale, const char* what, const std::vector<std::pair<int, int>>& spots,
-                    const std::function<Rgba(int, int)>& expected, int tolerance, Glow glow = Glow::kNone) {
-    int wrong = 0, lit = 0, shown = 0;
+                    const std::function<Rgba(int, int)>& expected, int tolerance, Glow glow = Glow::kNone,
+                    const std::function<Rgba(int, int)>& bare = nullptr) {
+    int wrong = 0, lit = 0, shown = 0, telling = 0, bare_seen = 0;
     for (const auto& p : spots) {
       const Rgba seen = logical(s, scale, p.first, p.second);
       const Rgba want = expected(p.first, p.second);
+      const bool tells = !bare || !testsupport::same_rgb(want, bare(p.first, p.second), 2 * tolerance);
+      telling += tells;
       const bool ok = testsupport::same_rgb(seen, want, tolerance);
-      const bool lit_here = !ok && glow == Glow::kAbout && seen.r >= want.r && seen.g >= want.g && seen.b >= want.b;
+      const bool reads_bare = !ok && tells && bare && testsupport::same_rgb(seen, bare(p.first, p.second), tolerance);
+      const bool lit_here = !ok && !reads_bare && glow == Glow::kAbout && seen.r >= want.r && seen.g >= want.g &&
+                            seen.b >= want.b;
       if (lit_here) {
         lit++;
       } else if (!ok) {
         wrong++;
+        bare_seen += reads_bare;
       }
       if (shown < 2 || (!ok && wrong + lit <= 3)) {
         std::ostringstream line;
@@ -91,12 +105,15 @@ class WipgameColours : public ::testing::TestWithParam<Mode> {
         testsupport::print_rgb(line, seen) << ", drawn ";
         testsupport::print_rgb(line, want);
         if (lit_here) line << " (lit by the glow)";
+        if (reads_bare) line << " (the bare background: not drawn)";
         std::cout << line.str() << "\n";
         shown++;
       }
     }
+    EXPECT_GE(telling, kFewestTellingSpots) << what << ": only " << telling << " of " << spots.size()
+                                            << " spots tell the element from what lies under it";
     EXPECT_EQ(wrong, 0) << what << ": " << wrong << " of " << spots.size() << " pixels off by more than "
-                        << tolerance;
+                        << tolerance << ", " << bare_seen << " of them the bare background";
     EXPECT_LE(4 * lit, static_cast<int>(spots.size())) << what << ": " << lit << " of " << spots.size()
                                                         << " pixels brighter than drawn";
   }
@@ -220,13 +237,25 @@ TEST_P(WipgameColours, TranslucentAreasShowTheColoursTheirDrawingMakes) {
   auto quit = load("quit", scale);
   if (quit->loaded()) expect_most_common(*quit, scale, "quit dialog body", 186, 95, 366, 155, over(kDialogBody, kWhite));
 
-  // Bottom right corners of the Keyboard, Joystick and Quit buttons, away from
-  // their labels, their frames and the glow around Continue Game; a particle
-  // on its way there may still cross one.
+  // The faces of every button but Continue Game, where the glow gathers:
+  // the bottom of each right of its label, inside its frame; a particle on
+  // its way to Continue Game may still cross one. The panel's corner is at
+  // (130, 41); the buttons' places in it are the main menu's own.
   auto menu = load("menu", scale);
-  if (menu->loaded())
-    expect_spots(*menu, scale, "button face", {{276, 171}, {446, 171}, {446, 271}, {200, 170}, {400, 268}},
-                 [&](int x, int y) { return over(kButtonFace, bg.at(x, y)); }, 4, Glow::kAbout);
+  if (menu->loaded()) {
+    const struct {
+      const char* what;
+      int x, y, w;
+    } faces[] = {{"Keyboard button face", 130, 141, 150},
+                 {"Joystick button face", 300, 141, 150},
+                 {"Help button face", 130, 191, 320},
+                 {"Quit button face", 130, 241, 320},
+                 {"Fullscreen button face", 470, 91, 150}};
+    for (const auto& f : faces)
+      expect_spots(*menu, scale, f.what, grid(f.x + f.w - 60, f.y + 24, f.x + f.w - 4, f.y + 32, 4),
+                   [&](int x, int y) { return over(kButtonFace, bg.at(x, y)); }, 4, Glow::kAbout,
+                   [&](int x, int y) { return bg.at(x, y); });
+  }
 
   // The help dialog is centred on the screen, its lines of text thin on its
   // body: most pixels of its middle show the body.
@@ -240,9 +269,11 @@ TEST_P(WipgameColours, TranslucentAreasShowTheColoursTheirDrawingMakes) {
   if (keys->loaded()) {
     for (int top : {42, 202}) {
       expect_spots(*keys, scale, "name box", grid(300, top + 26, 384, top + 32, 2),
-                   [&](int x, int y) { return over(kNameBox, bg.at(x, y)); }, 4, Glow::kAbout);
+                   [&](int x, int y) { return over(kNameBox, bg.at(x, y)); }, 4, Glow::kAbout,
+                   [&](int x, int y) { return bg.at(x, y); });
       expect_spots(*keys, scale, "value box", grid(520, top + 26, 594, top + 32, 2),
-                   [&](int x, int y) { return over(kValueBox, bg.at(x, y)); }, 4, Glow::kAbout);
+                   [&](int x, int y) { return over(kValueBox, bg.at(x, y)); }, 4, Glow::kAbout,
+                   [&](int x, int y) { return bg.at(x, y); });
     }
   }
 }
