@@ -270,6 +270,7 @@ void compare_tours(int samples) {
       ASSERT_EQ(f.where, w.where);
       ASSERT_EQ(f.pixels.size(), w.pixels.size()) << f.where;
       const testsupport::PictureDiff d = testsupport::compare_pictures(f.pixels, w.pixels);
+      ASSERT_FALSE(d.refused) << "frame " << f.where << ": the back buffer could not be read";
       EXPECT_EQ(d.pixels, 0) << "frame " << f.where << ": " << d.pixels << " pixels differ, by up to " << d.largest;
       // The first few differing frames, both ways.
       if (d.pixels && ++differing_frames <= 3) {

@@ -255,6 +255,7 @@ TEST_WITH(testsupport::kWindowManager, Samples, EveryScreenShowsTheSamePixelsWit
     const Shot& a = with[i];
     ASSERT_EQ(a.pixels.size(), without[i].pixels.size()) << a.name;
     const testsupport::PictureDiff d = testsupport::compare_pictures(a.pixels, without[i].pixels);
+    ASSERT_FALSE(d.refused) << a.name << ": a shot could not be read back";
     int outside = 0;
     for (int y = 0; y < a.height; y++)
       for (int x = 0; x < a.width; x++) {

@@ -40,6 +40,10 @@ class ScreenColours : public testsupport::AppFixture {
   // picture's colours; returns how many differ by more than the tolerance.
   int screen_differs_from_picture(int tolerance) {
     std::vector<uint32_t> pic = testsupport::all_pixels(picture());
+    if (pic.size() != 640u * 360u) {
+      ADD_FAILURE() << "the picture could not be read back";
+      return -1;
+    }
     int differ = 0;
     for (int y = 0; y < 360; y += 3)
       for (int x = 0; x < 640; x += 3) {
@@ -124,6 +128,8 @@ TEST_F_WITH(testsupport::kWindowManager, ScreenColours, MenusDialogsAndCaptureFi
     al_clear_to_color(al_map_rgb(255, 255, 255));
     app->get_menu()->draw(app->get_ticks());
     std::vector<uint32_t> a = testsupport::all_pixels(picture()), b = testsupport::all_pixels(plain);
+    ASSERT_EQ(a.size(), 640u * 360u) << "the picture could not be read back";
+    ASSERT_EQ(b.size(), a.size()) << "the menu drawn plainly could not be read back";
     int differ = 0;
     for (size_t i = 0; i < a.size(); i++) differ += (a[i] & 0xffffff) != (b[i] & 0xffffff);
     EXPECT_EQ(differ, 0);

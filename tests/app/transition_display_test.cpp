@@ -54,7 +54,9 @@ struct Bitmaps {
 // How many pixels of a and b differ; when any do, both are saved
 // (transition_<name>.png) to look at.
 int differing_pixels(ALLEGRO_BITMAP* a, const char* name_a, ALLEGRO_BITMAP* b, const char* name_b) {
-  const int n = testsupport::compare_pictures(testsupport::all_pixels(a), testsupport::all_pixels(b)).pixels;
+  const testsupport::PictureDiff d = testsupport::compare_pictures(testsupport::all_pixels(a), testsupport::all_pixels(b));
+  if (d.refused) ADD_FAILURE() << name_a << " or " << name_b << " could not be read back";
+  const int n = d.pixels;
   if (n) {
     testsupport::save_picture(a, std::string("transition_") + name_a);
     testsupport::save_picture(b, std::string("transition_") + name_b);

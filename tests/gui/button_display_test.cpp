@@ -377,8 +377,13 @@ TEST_F(GlowTest, GlowAddedUpAsOneLayerMatchesStampsDrawnOneByOne) {
       const std::vector<uint32_t> stamps = glow_pixels_of(target, ps, draw_glow_one_by_one);
       al_clear_to_color(al_map_rgb(30, 60, 90));
       const std::vector<uint32_t> bare = all_pixels(target);
-      glowing += compare_pictures(stamps, bare).pixels;
+      const PictureDiff glow = compare_pictures(stamps, bare);
       const PictureDiff diff = compare_pictures(layer, stamps);
+      if (glow.refused || diff.refused) {
+        ADD_FAILURE() << "frame " << frame << ": a picture of the glow could not be read back";
+        continue;
+      }
+      glowing += glow.pixels;
       differing += diff.pixels;
       largest = std::max(largest, diff.largest);
       if (c.clip_w) {

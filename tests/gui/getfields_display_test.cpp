@@ -218,6 +218,10 @@ static int value_text_difference(ALLEGRO_BITMAP* picture, Interactive& panel, co
   al_clear_to_color(al_map_rgb(0, 0, 0));
   al_draw_text(menu_font(), al_map_rgb(0, 255, 0), vx, vy, ALLEGRO_ALIGN_LEFT, text);
   const std::vector<uint32_t> expected = all_pixels(picture);
+  if (drawn.size() != 640u * 360u || expected.size() != drawn.size()) {
+    ADD_FAILURE() << "the picture could not be read back";
+    return -1;
+  }
   int differing = 0;
   for (int y = fy + 2; y < fy + fh - 2; ++y)
     for (int x = fx + fw + 5; x < fx + 2 * fw + 2; ++x)
@@ -391,6 +395,7 @@ TEST_F(CaptureFieldTest, GreenDotsAsTexturedSquaresDifferFromOneCirclePerDotOnly
     al_clear_to_color(background);
     const int dotted = compare_pictures(circles, all_pixels(picture)).pixels;
     EXPECT_GT(dotted, 5000) << "the dots were drawn";
+    ASSERT_EQ(squares.size(), circles.size()) << "a picture of the dots could not be read back";
 
     int differ = 0, inside = 0;
     for (int y = 0; y < h; y++)
