@@ -45,7 +45,7 @@ for screen in $screens; do
       whole=()
       [ "$saved" = picture ] || whole=(--whole-window)
       rc=0
-      LD_PRELOAD="$preload" timeout 300 "$game" --replay "tests/replay/golden/$recording.rec" --fast \
+      LD_PRELOAD="$preload" timeout 300 "$game" --replay "tests/replay/golden/$recording.rec" --fast ${WIPGAME_FRAME_OPTIONS:-} \
         --frames "$frames" --every 1 --from "$tick" --to "$tick" "${whole[@]}" >"$out/$name.log" 2>&1 || rc=$?
       echo "exit $rc" >>"$out/$name.log"
       rm -f "$out/$name.png"
