@@ -6,6 +6,8 @@
 # (what the game wrote, then "exit N"). The reference frames test compares
 # them with the kept ones; scripts/make-references.sh keeps them.
 # Usage: reference_frames.sh GAME OUTDIR [NAME...]   (no NAME: every frame)
+# WIPGAME_FRAME_OPTIONS adds options to every replay, for measuring what
+# changes a frame (--samples 0, say); the references are made without.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 if [ $# -lt 2 ]; then
