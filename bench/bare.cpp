@@ -121,5 +121,5 @@ int main(int argc, char** argv) {
   // X event reader's next look (up to 350 ms) for nothing the system does not
   // do.
   std::fflush(nullptr);
-  _exit(0);
+  _exit(EXIT_CODE_OK);
 }

@@ -7,6 +7,7 @@
 #include "game/gamesHandler.h"
 #include "support/events.h"
 #include "support/stepping.h"
+#include "util/exit_code.h"
 
 namespace bench {
 
@@ -55,7 +56,7 @@ void AppDriver::tap(int keycode) {
 void AppDriver::require(bool reached, const std::string& what) {
   if (reached) return;
   std::fprintf(stderr, "wipgame_bench: could not reach %s\n", what.c_str());
-  std::exit(1);
+  std::exit(EXIT_CODE_STARTUP_FAILED);
 }
 
 void AppDriver::fill_level() {

@@ -1,11 +1,13 @@
 // The frame-budget benchmark: every screen's tick and frame cost, the batched
 // drawing paths against one call at a time, and the real game binary's
-// start-up, memory and processor use, printed as one Markdown table.
+// start-up, memory and processor use, printed as one Markdown table, and a
+// chart of the screen rows drawn from that table as SVG.
 // Run from the repository root (the game reads data/ and lvl/ from there),
 // on a display: scripts/bench.sh does both.
 #include <GL/gl.h>
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_opengl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -15,6 +17,7 @@
 #include <string>
 
 #include "app/main.h"
+#include "chart.h"
 #include "driver.h"
 #include "measure.h"
 #include "paths.h"
@@ -46,11 +49,13 @@ std::string next_to_this_program(const std::string& name) {
 void usage() {
   std::fprintf(stderr,
                "usage: wipgame_bench [--game PATH] [--bare PATH] [--reps N] [--startups N] [--no-process]\n"
+               "                     [--chart FILE]\n"
                "  --game PATH     the game binary to start (default build-bench/wipgame)\n"
                "  --bare PATH     the bare Allegro program (default: wipgame_bare next to this program)\n"
                "  --reps N        samples per screen and per path, at least (default 300)\n"
                "  --startups N    start-ups of the game binary to time (default 20)\n"
-               "  --no-process    skip the programs (start-up, memory, processor use)\n");
+               "  --no-process    skip the programs (start-up, memory, processor use)\n"
+               "  --chart FILE    the chart of the screen rows, SVG (default out/bench-screens.svg)\n");
 }
 
 }  // namespace
@@ -60,6 +65,7 @@ int main(int argc, char** argv) {
   std::string bare = next_to_this_program("wipgame_bare");
   int reps = 300, startups = 20;
   bool process = true;
+  std::string chart = "out/bench-screens.svg";
   for (int i = 1; i < argc; i++) {
     const std::string a = argv[i];
     if (a == "--game" && i + 1 < argc) {
@@ -72,6 +78,8 @@ int main(int argc, char** argv) {
       startups = std::atoi(argv[++i]);
     } else if (a == "--no-process") {
       process = false;
+    } else if (a == "--chart" && i + 1 < argc) {
+      chart = argv[++i];
     } else {
       usage();
       return EXIT_CODE_BAD_COMMAND_LINE;
@@ -93,7 +101,7 @@ int main(int argc, char** argv) {
     if (!quitting.ok()) return EXIT_CODE_STARTUP_FAILED;
     const bench::Program bare_start{bare, {}, "start-up: bare Allegro program, one frame and exit"};
     const bench::Program game_start{game, quitting.args(),
-                                    "start-up: the game replaying a recording that quits on its first tick"};
+                                    "start-up: the game replaying a recording that ends after its first tick"};
     if (!bench::measure_startup(bare_start, game_start, table, startups)) return EXIT_CODE_STARTUP_FAILED;
     std::fprintf(stderr, "wipgame_bench: 2 x 10 s of the bare loop, 2 x 20 s of the game ...\n");
     const int samples[2] = {kDefaultSamples, 0};
@@ -140,14 +148,25 @@ int main(int argc, char** argv) {
   bench::measure_replay(assets, table);
   const std::string load_after = bench::load_average();
 
-  std::printf("wipgame_bench: %dx%d, %s, %d samples per pixel; %ld processors (nproc), %s\n",
-              assets.settings->get_screen_w(), assets.settings->get_screen_h(), renderer_name.c_str(), samples,
-              sysconf(_SC_NPROCESSORS_ONLN), cpu_model().c_str());
+  char run[512];
+  std::snprintf(run, sizeof run, "wipgame_bench: %dx%d, %s, %d samples per pixel; %ld processors (nproc), %s",
+                assets.settings->get_screen_w(), assets.settings->get_screen_h(), renderer_name.c_str(), samples,
+                sysconf(_SC_NPROCESSORS_ONLN), cpu_model().c_str());
+  std::printf("%s\n", run);
   const char* sink = std::getenv("ALSOFT_DRIVERS");
   std::printf("sound output of this process: %s\n", sink ? (std::string("ALSOFT_DRIVERS=") + sink).c_str()
                                                             : "the system default");
   std::printf("load average (1, 5, 15 min): %s before, %s after\n\n", load_before.c_str(), load_after.c_str());
   table.print();
   deinit(assets);
-  return 0;
+  // Drawn from the table as printed, so that the two show the same numbers.
+  const size_t slash = chart.rfind('/');
+  if (slash != std::string::npos && slash > 0) mkdir(chart.substr(0, slash).c_str(), 0777);
+  std::string why;
+  if (!bench::write_screen_chart(std::string(run) + "\n\n" + table.markdown(), chart, why)) {
+    std::fprintf(stderr, "wipgame_bench: no chart: %s\n", why.c_str());
+    return EXIT_CODE_STARTUP_FAILED;
+  }
+  std::printf("\nchart of the screen rows: %s\n", chart.c_str());
+  return EXIT_CODE_OK;
 }

@@ -28,11 +28,14 @@ void Table::row(const std::string& what, const Series& s, const std::string& not
   row(what, fixed(s.median(), 2), fixed(s.p95(), 2), std::to_string(s.count()), note);
 }
 
+std::string Table::markdown() const {
+  std::string text = "| measure | median | p95 | n | note |\n|---|---:|---:|---:|---|\n";
+  for (const Row& r : rows) text += "| " + r.what + " | " + r.median + " | " + r.p95 + " | " + r.n + " | " + r.note + " |\n";
+  return text;
+}
+
 void Table::print() const {
-  std::printf("| measure | median | p95 | n | note |\n|---|---:|---:|---:|---|\n");
-  for (const Row& r : rows)
-    std::printf("| %s | %s | %s | %s | %s |\n", r.what.c_str(), r.median.c_str(), r.p95.c_str(), r.n.c_str(),
-                r.note.c_str());
+  std::fputs(markdown().c_str(), stdout);
   std::fflush(stdout);
 }
 

@@ -34,6 +34,8 @@ class Table {
            const std::string& note);
   // A series in milliseconds, with an optional note.
   void row(const std::string& what, const Series& s, const std::string& note = "");
+  // The table as Markdown, header first; print writes it to stdout.
+  std::string markdown() const;
   void print() const;
 
  private:

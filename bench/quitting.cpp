@@ -26,7 +26,7 @@ int record(const std::string& path) {
   options.record = path;
   RunPlan plan;
   int code = prepare_run(options, plan);
-  if (code == 0) {
+  if (code == EXIT_CODE_OK) {
     // One timer tick and nothing else, recorded as the live game records.
     replay::ScriptFeed tick(1);
     replay::Recorder feed(tick, std::move(plan.recorder), version_number(), 640, 360, false);

@@ -33,9 +33,10 @@ bool init(Assets& assets, bool fullscreen = false, int samples = kDefaultSamples
 // sources, audio channels, blender, first frame, timer start.
 bool setup(Assets& assets, const std::string& datadir = ".");
 // The two parts of setup that do not depend on the run: the file system the
-// game reads through (false, after one line on stderr, if it cannot start),
-// and the sound channels, the sound file formats and the blender. The tests
-// take them without the rest, which starts the timer and feeds a queue.
+// game reads through (false, after one line on standard output, where the
+// game has always said it, if it cannot start), and the sound channels, the
+// sound file formats and the blender. The tests take them without the rest,
+// which starts the timer and feeds a queue.
 bool start_file_system();
 void start_sound_and_blending();
 // Runs the one Application on live events until it is done.
@@ -49,8 +50,11 @@ struct RunPlan {
 };
 
 // Whether the window starts in full screen: as the recorded run did for a
-// replay, else as the command line asked. The one place that decides it;
-// init is given it, and run sees to it on a display made before.
+// replay, else as the command line asked. Only how the window starts; three
+// places apply it: the entry point gives it to init, which makes the display
+// so, run switches a display made before (the tests share one) to it, and
+// the recorder writes down the settings that these two set. While the game
+// runs, F3, F4 and the menus switch the window (Application::fullscreen).
 bool starts_fullscreen(const RunPlan& plan);
 // Creates the recording, reads the replay, checks the frames folder. On a
 // failure writes one line naming it to stderr and returns 2; otherwise 0.

@@ -207,11 +207,14 @@ std::string usage_text() {
     else names += "  ";
     text += names + o.help + "\n";
   }
+  // A package's game is built without the source tree to fall back on.
+  const bool source_tree = !this_process_places().source_tree.empty();
   text +=
       "\n"
       "Without --datadir the data is taken from the first of: the working directory\n"
-      "(when its data folder holds the game's own data), the folder installed with\n"
-      "the game, the source tree the game was built from.\n"
+      "(when its data folder holds the game's own data), the folder installed with\n";
+  text += source_tree ? "the game, the source tree the game was built from.\n" : "the game.\n";
+  text +=
       "\n"
       "A replay prints 'replay: N ticks matched', or where it diverged.\n"
       "\n"

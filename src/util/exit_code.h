@@ -1,6 +1,7 @@
 #pragma once
 // The process's exit codes, in one place for every layer that ends a run:
-// the command line, start-up, the replay, the recorder and the benchmark.
+// the command line, start-up, the replay and the recorder. The benchmark's
+// programs end with the same names (1 also when a figure cannot be taken).
 // --help, the manual page and the README list them.
 enum EXIT_CODE {
   EXIT_CODE_OK = 0,

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,24 @@ TEST_F(Installed, FilesLieInTheDebianLayout) {
   EXPECT_NE(entry.find("\nCategories=Game;ArcadeGame;\n"), std::string::npos) << entry;
   EXPECT_NE(entry.find("\nIcon=wipgame\n"), std::string::npos) << entry;
   EXPECT_NE(entry.find("\nExec=wipgame\n"), std::string::npos) << entry;
+}
+
+// A player's documents go with the game, the contributors' stay in the
+// source; the copyright file and the metadata name the game's licence.
+TEST_F(Installed, DocumentsAreThePlayersAndNameTheLicence) {
+  std::set<std::string> documents;
+  std::error_code ec;
+  for (const auto& f : fs::directory_iterator(prefix() + "/share/doc/wipgame", ec))
+    documents.insert(f.path().filename().string());
+  EXPECT_EQ(documents, (std::set<std::string>{"LICENSE", "README.md", "changelog", "copyright"}));
+  const std::string copyright = read_file(prefix() + "/share/doc/wipgame/copyright");
+  EXPECT_NE(copyright.find("\nFiles: *\nCopyright: 2026 Tarnwick's WIP Game Title developers\nLicense: Zlib\n"),
+            std::string::npos)
+      << copyright;
+  EXPECT_NE(copyright.find("\nLicense: Zlib\n This software is provided 'as-is'"), std::string::npos) << copyright;
+  EXPECT_NE(copyright.find("\nFiles: data/fnt/DAYROM__.ttf"), std::string::npos) << copyright;
+  EXPECT_NE(read_file(only_file("share/metainfo", ".metainfo.xml")).find("<project_license>Zlib</project_license>"),
+            std::string::npos);
 }
 
 TEST_F(Installed, IconsArePicturesOfTheirSizeWithTheWebInside) {

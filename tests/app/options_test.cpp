@@ -280,6 +280,22 @@ TEST(Options, TheManualPageDescribesEveryOption) {
   }
 }
 
+// The README's table of options has a row for every option, led by its name.
+TEST(Options, TheReadmeTableHasARowForEveryOption) {
+  std::ifstream in(std::string(WIPGAME_SOURCE_DIR) + "/README.md");
+  ASSERT_TRUE(in) << "README.md";
+  const std::string readme((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::size_t table = readme.find("\n| Option | What it does |\n");
+  ASSERT_NE(table, std::string::npos);
+  const std::string rows = readme.substr(table, readme.find("\n\n", table) - table);
+  for (const std::string& name : long_option_names()) {
+    const bool alone = rows.find("\n| `--" + name + "`") != std::string::npos ||
+                       rows.find("\n| `--" + name + " ") != std::string::npos;
+    const bool after_short = rows.find("`, `--" + name + "` |") != std::string::npos;
+    EXPECT_TRUE(alone || after_short) << "--" << name << " in the README's table:" << rows;
+  }
+}
+
 // Every exit code the game can end with is explained wherever a player
 // looks: --help, the manual page's EXIT STATUS, the README's table.
 TEST(Options, EveryExitCodeIsListedInTheHelpTheManualPageAndTheReadme) {
