@@ -18,13 +18,14 @@
 #include <thread>
 #include <vector>
 
+#include "util/configure.h"
+
 extern char** environ;
 
 namespace bench {
 
 namespace {
 
-const char* const kTitle = "Tarnwick's WIP Game Title";
 
 struct Rgb {
   int r, g, b;
@@ -84,7 +85,7 @@ class Screen {
     XTextProperty name;
     if (XGetWMName(dpy, w, &name) && name.value) {
       const bool match =
-          name.nitems == std::strlen(kTitle) && std::memcmp(name.value, kTitle, name.nitems) == 0;
+          name.nitems == std::strlen(kWindowTitle) && std::memcmp(name.value, kWindowTitle, name.nitems) == 0;
       XFree(name.value);
       XWindowAttributes wa;
       if (match && XGetWindowAttributes(dpy, w, &wa) && wa.map_state == IsViewable) return w;

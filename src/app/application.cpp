@@ -32,8 +32,6 @@ bool covers_target(ALLEGRO_BITMAP* bmp, int x, int y) {
 }
 
 constexpr int kFadeTicks = 16;
-const char* const kFontPath = "fnt/DAYROM__.ttf";
-constexpr int kFontSize = 14;
 // What the Application's dialog asks.
 constexpr int kDialogQuit = 1;
 constexpr int kAnswerOk = 2;
@@ -80,8 +78,8 @@ Application::Application(ALLEGRO_DISPLAY* display, Settings* settings)
   owns_resources = ResourceManager::resMan == nullptr;
   if (owns_resources) ResourceManager::resMan = new ResourceManager();
   partsys = new IPartSystem();
-  ResourceManager::resMan->add_resource(kFontPath, FILE_FNT, true, kFontSize);
-  font = ResourceManager::resMan->get_fnt(kFontPath, kFontSize);
+  ResourceManager::resMan->add_resource(kGameFontPath, FILE_FNT, true, kGameFontSize);
+  font = ResourceManager::resMan->get_fnt(kGameFontPath, kGameFontSize);
   RootMenu::app = this;
   GamesHandler::app = this;
   actions.add_keyboard(&keyboard);
@@ -106,7 +104,7 @@ Application::~Application() {
   games = nullptr;
   if (buffer) al_destroy_bitmap(buffer);
   buffer = nullptr;
-  ResourceManager::resMan->remove_resource(kFontPath, FILE_FNT);
+  ResourceManager::resMan->remove_resource(kGameFontPath, FILE_FNT);
   // The menu's own kind of destructor frees its nested dialog; its panel
   // draws nothing on the way out, so the font given back above is not used.
   delete menu;

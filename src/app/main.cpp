@@ -27,7 +27,6 @@
 
 namespace {
 
-const char* const kTitle = "Tarnwick's WIP Game Title";
 
 bool fail(const char* message) {
   std::fputs(message, stderr);
@@ -81,7 +80,7 @@ bool init(Assets& assets, bool fullscreen, int samples, int adapter) {
     return fail_and_release(assets, "failed to initialize primitive addon!\n");
   if (!al_init_ttf_addon()) return fail_and_release(assets, "failed to initialize ttf font addon!\n");
 
-  al_set_window_title(assets.display, kTitle);
+  al_set_window_title(assets.display, kWindowTitle);
   al_set_target_bitmap(al_get_backbuffer(assets.display));
   return true;
 }

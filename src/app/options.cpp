@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "app/datadir.h"
+#include "util/configure.h"
 
 #ifndef WIPGAME_VERSION
 #error "the build passes the project's version as WIPGAME_VERSION"
@@ -195,10 +196,8 @@ std::string version_text() { return std::string(kProgram) + " " + version_number
 std::string version_number() { return WIPGAME_VERSION; }
 
 std::string usage_text() {
-  std::string text = std::string("Usage: ") + kProgram +
-                     " [OPTION]...\n"
-                     "Tarnwick's WIP Game Title: an endless side-scrolling platformer.\n"
-                     "\n";
+  std::string text = std::string("Usage: ") + kProgram + " [OPTION]...\n" + kWindowTitle +
+                     ": an endless side-scrolling platformer.\n\n";
   for (const OptionRow& o : kOptions) {
     std::string names = o.short_name ? std::string("  -") + o.short_name + ", " : std::string("      ");
     names += std::string("--") + o.long_name;

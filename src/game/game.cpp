@@ -8,10 +8,6 @@
 #include "media/resources.h"
 #include "util/random.h"
 
-namespace {
-const char* const kFontPath = "fnt/DAYROM__.ttf";
-}
-
 Game::Game(int width, int height)
     : width(width),
       height(height),
@@ -28,8 +24,8 @@ Game::Game(int width, int height)
       editor(new eEditor(this)),
       font(nullptr) {
   // The registration is shared with the application, which gives it back.
-  ResourceManager::resMan->add_resource(kFontPath, FILE_FNT, true, 14);
-  font = ResourceManager::resMan->get_fnt(kFontPath, 14);
+  ResourceManager::resMan->add_resource(kGameFontPath, FILE_FNT, true, kGameFontSize);
+  font = ResourceManager::resMan->get_fnt(kGameFontPath, kGameFontSize);
   obsts = new Obstacle*[obst_cap]();
 }
 

@@ -6,11 +6,6 @@
 #include "input/action.h"
 #include "media/resources.h"
 
-namespace {
-const char* const font_path = "fnt/DAYROM__.ttf";
-const int font_size = 14;
-}  // namespace
-
 unsigned long Interactive::panels_made = 0;
 
 Interactive::Interactive(IPartSystem* ps, int x, int y, int w, int h, const char* title)
@@ -27,8 +22,8 @@ Interactive::Interactive(IPartSystem* ps, int x, int y, int w, int h, const char
       used_but(nullptr) {
   IPartSystem::topInteract = this;
   ++panels_made;
-  ResourceManager::resMan->add_resource(font_path, FILE_FNT, true, font_size);
-  font = ResourceManager::resMan->get_fnt(font_path, font_size);
+  ResourceManager::resMan->add_resource(kGameFontPath, FILE_FNT, true, kGameFontSize);
+  font = ResourceManager::resMan->get_fnt(kGameFontPath, kGameFontSize);
 }
 
 Interactive::~Interactive() {

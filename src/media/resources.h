@@ -34,6 +34,11 @@ struct FNT_resource {
 // add_resource, ask for the object with get_*, give the registration back
 // with remove_resource.
 //
+// The game's one font, its file in the mounted data and its size: every
+// screen writes with it.
+constexpr const char* kGameFontPath = "fnt/DAYROM__.ttf";
+constexpr int kGameFontSize = 14;
+
 // A loaded entry is handed out again instead of being reloaded: repeated
 // get_* calls return the same object (for fonts, as long as the size is the
 // same). Objects that a later load replaced stay valid until the manager is

@@ -8,8 +8,6 @@
 #include "util/configure.h"
 
 namespace {
-const char* const font_path = "fnt/DAYROM__.ttf";
-const int font_size = 14;
 const char* const tile_path = "gfx/menu/web.bmp";
 }  // namespace
 
@@ -17,8 +15,8 @@ Application* RootMenu::app = nullptr;
 
 RootMenu::RootMenu(IPartSystem* system, int x, int y, int w, int h, const char* title)
     : system(system), font(nullptr), bg(nullptr), panel(system, x, y, w, h, title) {
-  ResourceManager::resMan->add_resource(font_path, FILE_FNT, true, font_size);
-  font = ResourceManager::resMan->get_fnt(font_path, font_size);
+  ResourceManager::resMan->add_resource(kGameFontPath, FILE_FNT, true, kGameFontSize);
+  font = ResourceManager::resMan->get_fnt(kGameFontPath, kGameFontSize);
   ResourceManager::resMan->add_resource(tile_path, FILE_BMP, true, 0);
   bg = ResourceManager::resMan->get_bmp(tile_path);
 }

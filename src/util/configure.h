@@ -1,5 +1,8 @@
 #pragma once
 
+// The window's title, which the window manager and the player see.
+constexpr const char* kWindowTitle = "Tarnwick's WIP Game Title";
+
 // Display settings: the full-screen flag and the logical screen size.
 // Nothing reads them from or writes them to a file.
 class Settings {

@@ -207,11 +207,11 @@ class AppJoystickMessage : public testsupport::AppFixture {
     return std::string(Joystick::msg_text) + " Num joysticks: " + std::to_string(joysticks.count());
   }
   int text_width() {
-    ALLEGRO_FONT* font = ResourceManager::resMan->get_fnt("fnt/DAYROM__.ttf", 14);
+    ALLEGRO_FONT* font = ResourceManager::resMan->get_fnt(kGameFontPath, kGameFontSize);
     return al_get_text_width(font, text().c_str());
   }
   int text_height() {
-    return al_get_font_line_height(ResourceManager::resMan->get_fnt("fnt/DAYROM__.ttf", 14));
+    return al_get_font_line_height(ResourceManager::resMan->get_fnt(kGameFontPath, kGameFontSize));
   }
 };
 

@@ -7,6 +7,7 @@
 
 #include "gui/dots.h"
 #include "gui/getfields.h"
+#include "media/resources.h"
 #include "gui_fixture.h"
 #include "support/fake_joysticks.h"
 
@@ -26,8 +27,8 @@ bool greenish(const Rgba& p) { return p.g > 100 && p.r == 0 && p.b == 0; }
 
 // The font every panel registers and draws with.
 ALLEGRO_FONT* menu_font() {
-  ResourceManager::resMan->add_resource("fnt/DAYROM__.ttf", FILE_FNT, true, 14);
-  return ResourceManager::resMan->get_fnt("fnt/DAYROM__.ttf", 14);
+  ResourceManager::resMan->add_resource(kGameFontPath, FILE_FNT, true, kGameFontSize);
+  return ResourceManager::resMan->get_fnt(kGameFontPath, kGameFontSize);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "input/joystick.h"
+#include "media/resources.h"
 #include "support/allegro_env.h"
 #include "support/fake_joysticks.h"
 
@@ -59,7 +60,7 @@ class JoystickMessage : public ::testing::Test {
     devices.reconfigure();
     Joystick::msg_text = "";
     Joystick::msg_count = 0;
-    font = al_load_ttf_font("fnt/DAYROM__.ttf", 14, 0);
+    font = al_load_ttf_font(kGameFontPath, kGameFontSize, 0);
     ASSERT_NE(font, nullptr);
     target = al_create_bitmap(640, 360);
     ASSERT_NE(target, nullptr);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "menu_fixture.h"
+#include "media/resources.h"
 #include "menus/DialogMenu.h"
 
 using testsupport::pixel;
@@ -31,7 +32,7 @@ TEST_P(DialogWidth, FitsTheTextPlusMarginsAndGrowsToTheRightUpToTheMinimum) {
   const WidthCase& c = GetParam();
   DialogMenu dialog(psys.get(), c.text, c.two_buttons, 216, 121, 320);
   Interactive& panel = dialog.get_panel();
-  ALLEGRO_FONT* font = ResourceManager::resMan->get_fnt("fnt/DAYROM__.ttf", 14);
+  ALLEGRO_FONT* font = ResourceManager::resMan->get_fnt(kGameFontPath, kGameFontSize);
   const int tw = al_get_text_width(font, c.text);
   const int min_w = c.two_buttons ? 200 : 180;
   const int left = 56 + (320 + 20 - tw) / 2;

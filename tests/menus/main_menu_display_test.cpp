@@ -55,7 +55,7 @@ void expect_help_shows(DialogMenu* help, const std::vector<std::string>& lines) 
   for (const std::string& l : lines) want += (want.empty() ? "" : "\n") + l;
   EXPECT_EQ(std::string(help->get_text()), want);
   EXPECT_EQ(help->get_line_count(), static_cast<int>(lines.size()));
-  ALLEGRO_FONT* font = ResourceManager::resMan->get_fnt("fnt/DAYROM__.ttf", 14);
+  ALLEGRO_FONT* font = ResourceManager::resMan->get_fnt(kGameFontPath, kGameFontSize);
   Interactive& box = help->get_panel();
   for (const std::string& l : lines) EXPECT_LE(al_get_text_width(font, l.c_str()) + 20, box.get_w()) << l;
   EXPECT_GE(box.get_x(), 0);
@@ -239,7 +239,7 @@ TEST_F(MainMenuTest, HelpTeachesPlayWithTheKeysAsBoundAndFitsInsideTheScreen) {
   ASSERT_NE(help, nullptr);
   expect_help_shows(help, lines);
   ASSERT_EQ(help->get_line_count(), 8);
-  ALLEGRO_FONT* font = ResourceManager::resMan->get_fnt("fnt/DAYROM__.ttf", 14);
+  ALLEGRO_FONT* font = ResourceManager::resMan->get_fnt(kGameFontPath, kGameFontSize);
   Interactive& box = help->get_panel();
   IButton* ok = help->get_ok();
   EXPECT_GE(ok->get_x(), 0);
@@ -307,7 +307,7 @@ TEST_P(HelpWithAPad, NamesThePadsInputsAndEveryLineFitsTheBox) {
   ASSERT_NE(help, nullptr);
   expect_help_shows(help, lines);
   ASSERT_EQ(help->get_line_count(), 8);
-  ALLEGRO_FONT* font = ResourceManager::resMan->get_fnt("fnt/DAYROM__.ttf", 14);
+  ALLEGRO_FONT* font = ResourceManager::resMan->get_fnt(kGameFontPath, kGameFontSize);
   Interactive& box = help->get_panel();
 
   // Drawn, the text keeps to the box: no dark text pixel in the box's
