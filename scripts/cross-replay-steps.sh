@@ -90,7 +90,7 @@ cross_record() {
     echo "cross-replay: $label: the same as the files ($ran tests passed)"
     status=0
   elif [ "$skipped" != 0 ] && [ $((passed + skipped)) = "$ran" ]; then
-    echo "cross-replay: $label: FAILED: $skipped of the $ran tests were skipped, nothing compared (exit $rc)" >&2
+    echo "cross-replay: $label: FAILED: $skipped of the $ran tests were skipped: they compared nothing (exit $rc)" >&2
     status=1
   elif [ "$passed" = "$ran" ]; then
     echo "cross-replay: $label: FAILED: every test passed but the program ended with exit $rc" >&2
