@@ -7,12 +7,17 @@
 #include "game/gamesHandler.h"
 #include "support/events.h"
 #include "support/stepping.h"
+#include "util/configure.h"
 #include "util/exit_code.h"
 
 namespace bench {
 
 AppDriver::AppDriver(ALLEGRO_DISPLAY* display, Settings* settings)
     : display(display), application(display, settings) {}
+
+AppDriver::~AppDriver() {
+  if (seen) al_destroy_bitmap(seen);
+}
 
 namespace {
 
@@ -57,6 +62,49 @@ void AppDriver::require(bool reached, const std::string& what) {
   if (reached) return;
   std::fprintf(stderr, "wipgame_bench: could not reach %s\n", what.c_str());
   std::exit(EXIT_CODE_STARTUP_FAILED);
+}
+
+std::string AppDriver::unlike_frame(const Look& look) {
+  // The frame as the player sees it, the dialog over play included, drawn
+  // into a picture of its own as a replay's saved frames are, outside any
+  // timing; the display's back buffer is undefined after a flip.
+  const int w = application.settings->get_screen_w(), h = application.settings->get_screen_h();
+  if (!seen) seen = al_create_bitmap(w, h);
+  require(seen != nullptr, "a picture to check the frames in");
+  ALLEGRO_BITMAP* target = al_get_target_bitmap();
+  al_set_target_bitmap(seen);
+  ALLEGRO_TRANSFORM shift;
+  al_identity_transform(&shift);
+  al_translate_transform(&shift, -application.picture_x(), -application.picture_y());
+  al_use_transform(&shift);
+  application.draw();
+  al_set_target_bitmap(target);
+  ALLEGRO_LOCKED_REGION* locked = al_lock_bitmap(seen, ALLEGRO_PIXEL_FORMAT_ANY, ALLEGRO_LOCK_READONLY);
+  require(locked != nullptr, "the frame's pixels");
+  const std::string wrong = unlike(look, [&](int x, int y, Rgb& out) {
+    if (x < 0 || y < 0 || x >= w || y >= h) return false;
+    unsigned char r, g, b;
+    al_unmap_rgb(al_get_pixel(seen, x, y), &r, &g, &b);
+    out = Rgb{r, g, b};
+    return true;
+  });
+  al_unlock_bitmap(seen);
+  return wrong;
+}
+
+void AppDriver::require_showing(const std::string& row, bool in_state, const Look& look) {
+  std::string wrong;
+  if (application.done) {
+    wrong = "the game ended while it was measured";
+  } else if (!in_state) {
+    wrong = "the game left " + look.screen + " while it was measured";
+  } else {
+    wrong = unlike_frame(look);
+    if (!wrong.empty()) wrong = "after measuring, " + wrong;
+  }
+  if (wrong.empty()) return;
+  std::fprintf(stderr, "wipgame_bench: %s: %s\n", row.c_str(), wrong.c_str());
+  std::exit(1);
 }
 
 void AppDriver::fill_level() {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/application.h"
+#include "looks.h"
 #include "measure.h"
 
 namespace bench {
@@ -18,6 +19,9 @@ struct TickFrame {
 class AppDriver {
  public:
   AppDriver(ALLEGRO_DISPLAY* display, Settings* settings);
+  ~AppDriver();
+  AppDriver(const AppDriver&) = delete;
+  AppDriver& operator=(const AppDriver&) = delete;
 
   Application& app() { return application; }
   // One tick and, as the loop does once the queue is empty, one frame.
@@ -32,6 +36,14 @@ class AppDriver {
   // Stops the benchmark with a message when a state was not reached: a
   // figure for the wrong screen would be worse than none.
   void require(bool reached, const std::string& what);
+  // What a frame drawn now as the player sees it shows that look does not
+  // ("" when it looks so).
+  std::string unlike_frame(const Look& look);
+  // After measuring the row named row: stops the benchmark with one line
+  // naming the row unless the game is still running, in_state (the state the
+  // row measures, as the Application has it) holds, and a frame drawn as the
+  // player sees it looks as look says.
+  void require_showing(const std::string& row, bool in_state, const Look& look);
   // Fills the current game's level with 256 tracked obstacles, as a long
   // game would: every visible cell of the band and the next columns, with
   // the kinds rand() gives them and a trail of worn ones.
@@ -40,6 +52,8 @@ class AppDriver {
  private:
   ALLEGRO_DISPLAY* display;
   Application application;
+  // What unlike_frame draws the frame into.
+  ALLEGRO_BITMAP* seen = nullptr;
 };
 
 }  // namespace bench

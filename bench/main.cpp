@@ -101,7 +101,8 @@ int main(int argc, char** argv) {
     if (!quitting.ok()) return EXIT_CODE_STARTUP_FAILED;
     const bench::Program bare_start{bare, {}, "start-up: bare Allegro program, one frame and exit"};
     const bench::Program game_start{game, quitting.args(),
-                                    "start-up: the game replaying a recording that ends after its first tick"};
+                                    "start-up: the game replaying a recording that ends after its first tick",
+                                    quitting.says()};
     if (!bench::measure_startup(bare_start, game_start, table, startups)) return EXIT_CODE_STARTUP_FAILED;
     std::fprintf(stderr, "wipgame_bench: 2 x 10 s of the bare loop, 2 x 20 s of the game ...\n");
     const int samples[2] = {kDefaultSamples, 0};

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -74,15 +75,25 @@ double timed_frame(const Path& p, ALLEGRO_BITMAP* picture, ALLEGRO_DISPLAY* disp
   return ms_between(t0, Clock::now());
 }
 
-// The most pixels that differ between the two ways in any variant.
+// The most pixels that differ between the two ways in any variant. A path
+// that leaves what lay under it as it was stops the benchmark: its rows would
+// time the background alone (no particles gathered, a tile not loaded).
 int pixels_differing(const Path& p, ALLEGRO_BITMAP* picture) {
   ALLEGRO_BITMAP* target = al_get_target_bitmap();
   al_set_target_bitmap(picture);
   int most = 0;
   for (int v = 0; v < p.variants; v++) {
+    // A colour none of the paths draws, under a path that has no background
+    // of its own.
+    al_clear_to_color(al_map_rgb(255, 0, 255));
     p.background();
+    const std::vector<uint32_t> under = testsupport::all_pixels(picture);
     p.draw(true, v);
     const std::vector<uint32_t> batched = testsupport::all_pixels(picture);
+    if (!under.empty() && under == batched) {
+      std::fprintf(stderr, "wipgame_bench: %s: variant %d drew nothing over its background\n", p.name.c_str(), v);
+      std::exit(1);
+    }
     p.background();
     p.draw(false, v);
     const std::vector<uint32_t> single = testsupport::all_pixels(picture);

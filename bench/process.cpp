@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "looks.h"
 #include "util/configure.h"
 
 extern char** environ;
@@ -26,13 +27,7 @@ namespace bench {
 
 namespace {
 
-
-struct Rgb {
-  int r, g, b;
-  bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
-};
-// Play's sky, above the level's band.
-const Rgb kCyan{0, 255, 255};
+const char* const kBareTitle = "wipgame_bare";
 
 // A window that goes away while we look at it raises X errors; they only
 // mean "not there (yet)".
@@ -48,11 +43,17 @@ class Screen {
   }
   bool ok() const { return dpy != nullptr; }
 
-  // The viewable window with the game's title, or 0.
-  Window game_window() { return find(DefaultRootWindow(dpy)); }
+  // The viewable window with this title, or 0.
+  Window window(const char* title) { return find(DefaultRootWindow(dpy), title); }
 
+  // What the window w shows that look does not ("" when it looks so).
+  std::string unlike(Window w, const Look& look) {
+    return bench::unlike(look, [&](int x, int y, Rgb& out) { return read(w, x, y, out); });
+  }
+
+ private:
   bool read(Window w, int x, int y, Rgb& out) {
-    XImage* img = XGetImage(dpy, w, x, y, 1, 1, AllPlanes, ZPixmap);
+    XImage* img = w ? XGetImage(dpy, w, x, y, 1, 1, AllPlanes, ZPixmap) : nullptr;
     if (!img) return false;
     const unsigned long p = XGetPixel(img, 0, 0);
     out = Rgb{int((p & img->red_mask) >> shift(img->red_mask)), int((p & img->green_mask) >> shift(img->green_mask)),
@@ -61,15 +62,6 @@ class Screen {
     return true;
   }
 
-  bool at(Window w, int x, int y, const Rgb& c) {
-    Rgb got;
-    return read(w, x, y, got) && got == c;
-  }
-
-  // Play's sky shows in both top corners, above the level's band.
-  bool shows_play(Window w) { return at(w, 5, 5, kCyan) && at(w, 634, 5, kCyan); }
-
- private:
   static int shift(unsigned long mask) {
     int s = 0;
     while (mask && !(mask & 1)) {
@@ -79,13 +71,13 @@ class Screen {
     return s;
   }
 
-  Window find(Window w) {
-    // The title is plain ASCII: the same bytes in whatever encoding the
+  Window find(Window w, const char* title) {
+    // The titles are plain ASCII: the same bytes in whatever encoding the
     // window's name property was stored.
     XTextProperty name;
     if (XGetWMName(dpy, w, &name) && name.value) {
       const bool match =
-          name.nitems == std::strlen(kWindowTitle) && std::memcmp(name.value, kWindowTitle, name.nitems) == 0;
+          name.nitems == std::strlen(title) && std::memcmp(name.value, title, name.nitems) == 0;
       XFree(name.value);
       XWindowAttributes wa;
       if (match && XGetWindowAttributes(dpy, w, &wa) && wa.map_state == IsViewable) return w;
@@ -94,7 +86,7 @@ class Screen {
     unsigned int n = 0;
     if (!XQueryTree(dpy, w, &root, &parent, &children, &n)) return 0;
     Window found = 0;
-    for (unsigned int i = 0; i < n && !found; i++) found = find(children[i]);
+    for (unsigned int i = 0; i < n && !found; i++) found = find(children[i], title);
     if (children) XFree(children);
     return found;
   }
@@ -102,12 +94,14 @@ class Screen {
   Display* dpy;
 };
 
-// Starts program with args, standard output thrown away and standard error
-// into err_file (or thrown away too).
-pid_t spawn(const std::string& program, const std::vector<std::string>& args, const std::string& err_file = "") {
+// Starts program with args, standard output into out_file and standard error
+// into err_file (each thrown away when not named).
+pid_t spawn(const std::string& program, const std::vector<std::string>& args, const std::string& out_file = "",
+            const std::string& err_file = "") {
   posix_spawn_file_actions_t files;
   posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&files, 1, out_file.empty() ? "/dev/null" : out_file.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&files, 2, err_file.empty() ? "/dev/null" : err_file.c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0644);
   std::vector<char*> argv{const_cast<char*>(program.c_str())};
@@ -120,21 +114,6 @@ pid_t spawn(const std::string& program, const std::vector<std::string>& args, co
 }
 
 void sleep_ms(double ms) { std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(ms)); }
-
-// Asks the program to end, and ends it if it has not within 5 s: one that
-// hangs in its exit must not hang the benchmark with it.
-void stop(pid_t pid) {
-  kill(pid, SIGTERM);
-  const Clock::time_point t0 = Clock::now();
-  while (waitpid(pid, nullptr, WNOHANG) == 0) {
-    if (ms_between(t0, Clock::now()) > 5000) {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-      return;
-    }
-    sleep_ms(5);
-  }
-}
 
 // utime + stime, in seconds, from a /proc stat file.
 double stat_seconds(const std::string& path) {
@@ -186,7 +165,7 @@ ThreadTimes thread_times(pid_t pid) {
 }
 
 void wait_window_gone(Screen& screen) {
-  for (int i = 0; i < 2000 && screen.game_window(); i++) sleep_ms(1);
+  for (int i = 0; i < 2000 && screen.window(kWindowTitle); i++) sleep_ms(1);
 }
 
 // Processor time per second of wall time over the next few seconds.
@@ -203,54 +182,119 @@ ThreadTimes cpu_share(pid_t pid, double seconds) {
   return share;
 }
 
+// How a process that has ended ended, in words that fit after its name.
+std::string how_it_ended(int status) {
+  if (WIFSIGNALED(status)) return "was killed by signal " + std::to_string(WTERMSIG(status));
+  return "ended with exit code " + std::to_string(WEXITSTATUS(status));
+}
+
+// A program the benchmark started and stops: reaped once, by whichever check
+// first finds it ended, so that how it ended is kept for the message.
+class Child {
+ public:
+  explicit Child(pid_t pid) : pid(pid) {}
+  ~Child() { stop(); }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+
+  bool running() {
+    if (!ended && waitpid(pid, &status, WNOHANG) == pid) ended = true;
+    return !ended;
+  }
+  std::string how() const { return ended ? how_it_ended(status) : "is still running"; }
+  // Asks the program to end, and ends it if it has not within 5 s: one that
+  // hangs in its exit must not hang the benchmark with it.
+  void stop() {
+    if (!running()) return;
+    kill(pid, SIGTERM);
+    const Clock::time_point t0 = Clock::now();
+    while (running()) {
+      if (ms_between(t0, Clock::now()) > 5000) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        ended = true;
+        return;
+      }
+      sleep_ms(5);
+    }
+  }
+
+ private:
+  pid_t pid;
+  bool ended = false;
+  int status = 0;
+};
+
 // The process's exit: its status, or why there is none.
 struct Ended {
   double ms = -1;  // from the start to the exit
   std::string problem;
 };
 
-// The last line a process wrote to its standard error, for messages.
-std::string last_line(const std::string& file) {
+std::string read_file(const std::string& file) {
   std::ifstream in(file);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The last line a process wrote into a file, for messages.
+std::string last_line(const std::string& file) {
+  std::istringstream in(read_file(file));
   std::string line, last;
   while (std::getline(in, line))
     if (!line.empty()) last = line;
   return last;
 }
 
+// A temporary file's name, the file made and closed; "" if none could be.
+std::string temporary_file(const char* what) {
+  std::string name = std::string("/tmp/wipgame-bench-") + what + "-XXXXXX";
+  const int fd = mkstemp(&name[0]);
+  if (fd < 0) return "";
+  close(fd);
+  return name;
+}
+
 // Starts a program and waits for it to end by itself, within limit_ms. Any
-// exit but 0 is a problem, named with the last thing the program said.
+// exit but 0, or standard output other than p.says, is a problem, named with
+// the last thing the program said.
 Ended run_to_exit(const Program& p, double limit_ms = 30000) {
   Ended e;
-  char err_file[] = "/tmp/wipgame-bench-err-XXXXXX";
-  const int fd = mkstemp(err_file);
-  if (fd >= 0) close(fd);
-  const Clock::time_point t0 = Clock::now();
-  const pid_t pid = spawn(p.path, p.args, fd >= 0 ? err_file : "");
-  if (pid < 0) {
-    e.problem = "could not be started";
+  const std::string out_file = temporary_file("out"), err_file = temporary_file("err");
+  if (out_file.empty() || err_file.empty()) {
+    e.problem = "could not be started: no temporary file for its output";
   } else {
-    int status = 0;
-    pid_t got = 0;
-    // Polled: a blocking wait could not give up.
-    while ((got = waitpid(pid, &status, WNOHANG)) == 0 && ms_between(t0, Clock::now()) < limit_ms) sleep_ms(0.2);
-    const double ms = ms_between(t0, Clock::now());
-    if (got == 0) {
-      stop(pid);
-      e.problem = "did not end within " + fixed(limit_ms / 1000, 0) + " s";
-    } else if (WIFSIGNALED(status)) {
-      e.problem = "was killed by signal " + std::to_string(WTERMSIG(status));
-    } else if (WEXITSTATUS(status) != 0) {
-      e.problem = "ended with exit code " + std::to_string(WEXITSTATUS(status));
+    const Clock::time_point t0 = Clock::now();
+    const pid_t pid = spawn(p.path, p.args, out_file, err_file);
+    if (pid < 0) {
+      e.problem = "could not be started";
     } else {
-      e.ms = ms;
-    }
-    if (!e.problem.empty() && fd >= 0) {
-      const std::string said = last_line(err_file);
-      if (!said.empty()) e.problem += " (" + said + ")";
+      int status = 0;
+      pid_t got = 0;
+      // Polled: a blocking wait could not give up.
+      while ((got = waitpid(pid, &status, WNOHANG)) == 0 && ms_between(t0, Clock::now()) < limit_ms) sleep_ms(0.2);
+      const double ms = ms_between(t0, Clock::now());
+      if (got == 0) {
+        Child(pid).stop();
+        e.problem = "did not end within " + fixed(limit_ms / 1000, 0) + " s";
+      } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        e.problem = how_it_ended(status);
+      } else if (read_file(out_file) != p.says) {
+        // An exit code of 0 alone does not say that the program did what
+        // the row names (a game that ignored its recording ends with 0 too).
+        std::string due = p.says;
+        if (!due.empty() && due.back() == '\n') due.pop_back();
+        e.problem = "printed \"" + last_line(out_file) + "\" where \"" + due + "\" was due";
+      } else {
+        e.ms = ms;
+      }
+      if (!e.problem.empty()) {
+        const std::string said = last_line(err_file);
+        if (!said.empty()) e.problem += " (" + said + ")";
+      }
     }
   }
-  if (fd >= 0) std::remove(err_file);
+  if (!out_file.empty()) std::remove(out_file.c_str());
+  if (!err_file.empty()) std::remove(err_file.c_str());
   return e;
 }
 
@@ -260,7 +304,7 @@ std::string verdict(bool met) { return met ? "met" : "**missed**"; }
 
 // A program left running for a while: its memory after 2 s and its
 // processor use over the 10 s after that (for the game: in play, then on
-// the main menu).
+// the main menu). problem names the row that could not be measured, and why.
 struct Running {
   std::string problem;
   long rss_kb = -1;
@@ -277,60 +321,87 @@ bool wait_for(Clock::time_point t0, double limit_ms, Pred pred) {
   return false;
 }
 
-bool alive(pid_t pid) { return waitpid(pid, nullptr, WNOHANG) == 0; }
+// What a row measured must still be there once it has been measured: the
+// program running and its window showing the screen the row names. "" when
+// it is, else the row's name and what was wrong.
+std::string still_there(Screen& screen, Child& child, const char* title, const Look& look, const std::string& row) {
+  if (!child.running()) return row + ": the program " + child.how() + " while it was measured";
+  const std::string wrong = screen.unlike(screen.window(title), look);
+  if (!wrong.empty()) return row + ": after measuring, " + wrong;
+  return "";
+}
 
-Running run_bare_loop(const Program& bare) {
+// Waits up to limit_ms for the program's window to show look; "" once it
+// does, else the row's name and what it showed instead.
+std::string await_look(Screen& screen, Child& child, const char* title, const Look& look, double limit_ms,
+                       const std::string& row, const std::string& since) {
+  Window w = 0;
+  if (wait_for(Clock::now(), limit_ms, [&] {
+        return !child.running() || ((w = screen.window(title)) != 0 && screen.unlike(w, look).empty());
+      }) &&
+      child.running())
+    return "";
+  if (!child.running()) return row + ": the program " + child.how() + " before " + look.screen + " showed";
+  const std::string wrong = w ? screen.unlike(w, look) : "no window titled \"" + std::string(title) + "\"";
+  return row + ": " + look.screen + " did not show within " + fixed(limit_ms / 1000, 0) + " s of " + since + ": " +
+         wrong;
+}
+
+Running run_bare_loop(Screen& screen, const Program& bare, const std::string& row) {
   Running r;
+  const Clock::time_point t0 = Clock::now();
   const pid_t pid = spawn(bare.path, bare.args);
   if (pid < 0) {
-    r.problem = "could not be started";
+    r.problem = row + ": the program could not be started";
     return r;
   }
-  sleep_ms(2000);
-  if (!alive(pid)) {
-    r.problem = "ended within 2 s";
-    return r;
-  }
+  Child child(pid);
+  r.problem = await_look(screen, child, kBareTitle, kBareLook, 15000, row, "the start");
+  if (!r.problem.empty()) return r;
+  sleep_ms(std::max(0.0, 2000 - ms_between(t0, Clock::now())));
   r.rss_kb = resident_kb(pid);
   r.first = cpu_share(pid, 10);
-  stop(pid);
+  r.problem = still_there(screen, child, kBareTitle, kBareLook, row);
   return r;
 }
 
 // Starts the game, lets it play for 10 s, opens the main menu with the
 // select key as a player would, and leaves it there for 10 s.
-Running play_then_menu(Screen& screen, const Program& game) {
+Running play_then_menu(Screen& screen, const Program& game, const std::string& play_row, const std::string& menu_row) {
   Running r;
   const Clock::time_point t0 = Clock::now();
   const pid_t pid = spawn(game.path, game.args);
   if (pid < 0) {
-    r.problem = "could not be started";
+    r.problem = play_row + ": the game could not be started";
     return r;
   }
-  Window w = 0;
-  // Play's sky in the window; seen at once on a quiet machine, within
-  // seconds on a busy one.
-  if (!wait_for(t0, 15000, [&] { return (w = screen.game_window()) != 0 && screen.shows_play(w); })) {
-    r.problem = alive(pid) ? "showed no play within 15 s" : "ended before play showed";
-    stop(pid);
-    wait_window_gone(screen);
-    return r;
+  {
+    Child child(pid);
+    // Play in the window: seen at once on a quiet machine, within seconds
+    // on a busy one.
+    r.problem = await_look(screen, child, kWindowTitle, kPlayLook, 15000, play_row, "the start");
+    if (r.problem.empty()) {
+      sleep_ms(std::max(0.0, 2000 - ms_between(t0, Clock::now())));
+      r.rss_kb = resident_kb(pid);
+      r.first = cpu_share(pid, 10);
+      r.problem = still_there(screen, child, kWindowTitle, kPlayLook, play_row);
+    }
+    if (r.problem.empty()) {
+      // Held for a tenth of a second, so that the key is down over a tick.
+      const std::string tab = "xdotool windowactivate --sync " + std::to_string(screen.window(kWindowTitle)) +
+                              " >/dev/null 2>&1; xdotool keydown Tab && sleep 0.1 && xdotool keyup Tab";
+      if (std::system(tab.c_str()) != 0) {
+        r.problem = menu_row + ": xdotool could not press Tab";
+      } else {
+        r.problem = await_look(screen, child, kWindowTitle, kMainMenuLook, 10000, menu_row, "Tab");
+      }
+    }
+    if (r.problem.empty()) {
+      sleep_ms(1000);
+      r.menu = cpu_share(pid, 10);
+      r.problem = still_there(screen, child, kWindowTitle, kMainMenuLook, menu_row);
+    }
   }
-  sleep_ms(std::max(0.0, 2000 - ms_between(t0, Clock::now())));
-  r.rss_kb = resident_kb(pid);
-  r.first = cpu_share(pid, 10);
-
-  // Held for a tenth of a second, so that the key is down over a tick.
-  const std::string tab = "xdotool windowactivate --sync " + std::to_string(w) +
-                          " >/dev/null 2>&1; xdotool keydown Tab && sleep 0.1 && xdotool keyup Tab";
-  const bool tab_sent = std::system(tab.c_str()) == 0;
-  if (!wait_for(Clock::now(), 2000, [&] { return !screen.shows_play(w); })) {
-    r.problem = tab_sent ? "the main menu did not show after Tab" : "xdotool failed";
-  } else {
-    sleep_ms(1000);
-    r.menu = cpu_share(pid, 10);
-  }
-  stop(pid);
   wait_window_gone(screen);
   return r;
 }
@@ -342,8 +413,8 @@ void cpu_rows(Table& table, const std::string& what, const ThreadTimes& t, const
   table.row("... of which other threads (sound, timer, X events)", percent(t.other), "", "1", "");
 }
 
-bool failed(const std::string& who, const std::string& problem) {
-  std::fprintf(stderr, "wipgame_bench: %s %s\n", who.c_str(), problem.c_str());
+bool failed(const std::string& problem) {
+  std::fprintf(stderr, "wipgame_bench: %s\n", problem.c_str());
   return false;
 }
 
@@ -359,7 +430,7 @@ bool measure_startup(const Program& bare, const Program& game, Table& table, int
       const bool bare_now = (k == 0) == (i % 2 == 0);
       const Program& p = bare_now ? bare : game;
       const Ended e = run_to_exit(p);
-      if (!e.problem.empty()) return failed(p.name, e.problem);
+      if (!e.problem.empty()) return failed(p.name + ": the program " + e.problem);
       if (i >= 0) (bare_now ? b : g).add(e.ms);
     }
   table.section("Start-up, whole processes taken in turn (ms from the start to the exit)");
@@ -372,33 +443,34 @@ bool measure_startup(const Program& bare, const Program& game, Table& table, int
 
 bool measure_running(const Program (&bare)[2], const Program (&game)[2], const int (&samples)[2], Table& table) {
   Screen screen;
-  if (!screen.ok()) return failed("", "found no X display");
+  if (!screen.ok()) return failed("found no X display");
+  auto at = [&](int i) { return std::to_string(samples[i]) + " samples per pixel"; };
+  auto bare_row = [&](int i) { return "bare program, 60 Hz loop of clear, copy, flip, " + at(i); };
+  auto game_row = [&](int i, bool menu) { return std::string("the game, ") + (menu ? "main menu" : "play") + ", " + at(i); };
   Running bares[2], games[2];
   for (int i = 0; i < 2; i++) {
-    games[i] = play_then_menu(screen, game[i]);
-    if (!games[i].problem.empty()) return failed(game[i].name, games[i].problem);
-    bares[i] = run_bare_loop(bare[i]);
-    if (!bares[i].problem.empty()) return failed(bare[i].name, bares[i].problem);
+    games[i] = play_then_menu(screen, game[i], game_row(i, false), game_row(i, true));
+    if (!games[i].problem.empty()) return failed(games[i].problem);
+    bares[i] = run_bare_loop(screen, bare[i], bare_row(i));
+    if (!bares[i].problem.empty()) return failed(bares[i].problem);
   }
 
   table.section("Processor time per wall second, 10 s each, taken in turn (100 % = one core)");
   for (int i = 0; i < 2; i++) {
-    const std::string at = std::to_string(samples[i]) + " samples per pixel";
     const double floor = bares[i].first.total();
-    cpu_rows(table, "bare program, 60 Hz loop of clear, copy, flip, " + at, bares[i].first, "");
+    cpu_rows(table, bare_row(i), bares[i].first, "");
     for (int m = 0; m < 2; m++) {
       const ThreadTimes& t = m == 0 ? games[i].first : games[i].menu;
       std::string note = ratio(t.total(), floor) + " of the bare program";
       if (samples[i] == 4) note += "; aim <= 1.5x: " + verdict(t.total() <= 1.5 * floor);
       if (samples[i] == 0) note += "; aim < 25 %: " + verdict(t.total() < 0.25);
-      cpu_rows(table, std::string("the game, ") + (m == 0 ? "play" : "main menu") + ", " + at, t, note);
+      cpu_rows(table, game_row(i, m == 1), t, note);
     }
   }
   table.section("Resident memory 2 s after the start (kB)");
   for (int i = 0; i < 2; i++) {
-    const std::string at = std::to_string(samples[i]) + " samples per pixel";
-    table.row("bare program, " + at, std::to_string(bares[i].rss_kb), "", "1", "");
-    table.row("the game in play, " + at, std::to_string(games[i].rss_kb), "", "1",
+    table.row("bare program, " + at(i), std::to_string(bares[i].rss_kb), "", "1", "");
+    table.row("the game in play, " + at(i), std::to_string(games[i].rss_kb), "", "1",
               ratio(games[i].rss_kb, bares[i].rss_kb) + " of the bare program" +
                   (i == 0 ? "; aim <= 1.2x: " + verdict(games[i].rss_kb <= 1.2 * bares[i].rss_kb) : std::string()));
   }

@@ -20,6 +20,8 @@ class QuitRecording {
   bool ok() const { return made; }
   // The game's arguments to replay it, paced by the real timer and drawn.
   std::vector<std::string> args() const { return {"--replay", path}; }
+  // All the game prints when it has replayed it.
+  std::string says() const { return "replay: 1 ticks matched\n"; }
 
  private:
   std::string path;

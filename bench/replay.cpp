@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -39,48 +41,73 @@ void script(int t, std::vector<ALLEGRO_EVENT>& ev) {
   if (m == 17100) tap(ALLEGRO_KEY_ENTER);
 }
 
+// The last line of a file, "" if there is none.
+std::string last_line_of(const char* path) {
+  std::ifstream in(path);
+  std::string line, last;
+  while (std::getline(in, line))
+    if (!line.empty()) last = line;
+  return last;
+}
+
+// Stops the benchmark, naming the row that could not be measured and why.
+[[noreturn]] void fail_row(const std::string& row, const std::string& problem) {
+  std::fprintf(stderr, "wipgame_bench: %s: %s\n", row.c_str(), problem.c_str());
+  std::exit(1);
+}
+
 }  // namespace
 
 void measure_replay(Assets& assets, Table& table) {
+  const std::string recorded_row = "recorded while played without frames, no waiting";
+  const std::string replayed_row = "replayed with --fast";
   char path[] = "/tmp/wipgame-bench-XXXXXX";
   const int fd = mkstemp(path);
-  if (fd < 0) {
-    table.row("replay --fast of 36,000 ticks", "-", "", "", "no temporary file");
-    return;
-  }
+  if (fd < 0) fail_row(recorded_row, "no temporary file for the recording");
   close(fd);
   table.section("Record and replay (s, once): 36,000 ticks, ten minutes of play");
 
   RunOptions record;
   record.record = path;
   RunPlan plan;
-  if (prepare_run(record, plan) != 0) return;
+  int code = prepare_run(record, plan);
+  if (code != 0) fail_row(recorded_row, "the recording could not be started (exit code " + std::to_string(code) + ")");
   const Clock::time_point r0 = Clock::now();
   {
     // Input from the script instead of the queue, recorded as play is; no
     // frames drawn, as the game draws none that nobody sees.
     replay::ScriptFeed played(kTicks, script);
     replay::Recorder feed(played, std::move(plan.recorder), "bench", 640, 360, false);
-    run_feed(assets, feed, "");
+    code = run_feed(assets, feed, "");
   }
   const Clock::time_point r1 = Clock::now();
   assets.settings->set_fullscreen(false);
+  // Ten minutes of play, or the rows time something shorter: a game that
+  // ended early (quit by the script) ends its recording early too.
+  const std::string want_end = "end " + std::to_string(kTicks) + " stopped";
+  const std::string end = last_line_of(path);
+  if (code != 0 || end != want_end) {
+    std::remove(path);
+    fail_row(recorded_row, "the recording ended with exit code " + std::to_string(code) + " and \"" + end +
+                               "\", not 0 and \"" + want_end + "\"");
+  }
 
   RunOptions replay;
   replay.replay = path;
   replay.fast = true;
   replay.game_version = "bench";
   RunPlan again;
-  int code = prepare_run(replay, again);
+  code = prepare_run(replay, again);
   const Clock::time_point p0 = Clock::now();
   if (code == 0) code = run(assets, again);
   const Clock::time_point p1 = Clock::now();
   std::remove(path);
+  // Only a replay that matched to the end replayed the ten minutes.
+  if (code != 0) fail_row(replayed_row, "the replay did not match (exit code " + std::to_string(code) + ")");
 
-  table.row("recorded while played without frames, no waiting", fixed(ms_between(r0, r1) / 1000, 2), "", "1", "");
-  table.row("replayed with --fast", fixed(ms_between(p0, p1) / 1000, 2), "", "1",
-            std::string(code == 0 ? "matched" : "did not match") + "; aim < 30 s: " +
-                (code == 0 && ms_between(p0, p1) < 30000 ? "met" : "**missed**"));
+  table.row(recorded_row, fixed(ms_between(r0, r1) / 1000, 2), "", "1", "");
+  table.row(replayed_row, fixed(ms_between(p0, p1) / 1000, 2), "", "1",
+            std::string("matched; aim < 30 s: ") + (ms_between(p0, p1) < 30000 ? "met" : "**missed**"));
 }
 
 }  // namespace bench

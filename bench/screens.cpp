@@ -1,6 +1,8 @@
 #include "screens.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "app/main.h"
@@ -37,6 +39,12 @@ void sample(AppDriver& d, Screen& s, int n) {
   for (int i = 0; i < n; i++) s.add(d.step());
 }
 
+// Play with nothing over it: no dialog, no wipe.
+bool in_play(AppDriver& d) {
+  return d.app().get_state() == STATE_GAME && d.app().get_dialog() == nullptr &&
+         !d.app().get_transition().isTransfering();
+}
+
 // The floor every screen stands on: nothing but what Application::draw
 // always does to the display, and the flip.
 void sample_bare(Screen& s, int n, ALLEGRO_BITMAP* copy) {
@@ -51,13 +59,24 @@ void sample_bare(Screen& s, int n, ALLEGRO_BITMAP* copy) {
 
 // From the end of a wipe into a new game: play on a full level.
 void enter_play(AppDriver& d) {
-  d.require(d.app().get_state() == STATE_GAME && !d.app().get_transition().isTransfering(), "play after the wipe");
+  d.require(in_play(d), "play after the wipe");
   d.fill_level();
   d.steps(2);
 }
 
 MainMenu* main_menu(AppDriver& d) {
   return d.app().get_state() == STATE_MENU ? dynamic_cast<MainMenu*>(d.app().get_menu()) : nullptr;
+}
+
+// The main menu, settled: no wipe into it still running.
+bool in_main_menu(AppDriver& d) { return main_menu(d) != nullptr && !d.app().get_transition().isTransfering(); }
+
+// The keyboard menu's focused field, if it is capturing a key.
+IGetKey* capturing_field(AppDriver& d) {
+  OptionsKeyboardMenu* keys =
+      d.app().get_state() == STATE_MENU ? dynamic_cast<OptionsKeyboardMenu*>(d.app().get_menu()) : nullptr;
+  IGetKey* field = keys ? dynamic_cast<IGetKey*>(keys->get_panel().get_used_but()) : nullptr;
+  return field && field->is_capturing() ? field : nullptr;
 }
 
 // Play, the quit dialog over it, and back.
@@ -78,6 +97,7 @@ void open_main_menu(AppDriver& d) {
   d.tap(ALLEGRO_KEY_TAB);
   d.require(main_menu(d) != nullptr, "the main menu");
   d.steps(kSettle);
+  d.require(in_main_menu(d), "the main menu, its wipe over");
 }
 
 // Main menu: Down to "Keyboard", Enter; then Right from Back to the first
@@ -92,10 +112,9 @@ void open_capture(AppDriver& d) {
   d.steps(kSettle);
   d.tap(ALLEGRO_KEY_RIGHT);
   d.tap(ALLEGRO_KEY_ENTER);
-  IGetKey* field = dynamic_cast<IGetKey*>(keys->get_panel().get_used_but());
-  d.require(field != nullptr && field->is_capturing(), "a capture field capturing");
+  d.require(capturing_field(d) != nullptr, "a capture field capturing");
   d.steps(kSettle);
-  d.require(field->is_capturing(), "a capture field still capturing");
+  d.require(capturing_field(d) != nullptr, "a capture field still capturing");
 }
 
 // Escape cancels the capture and leaves for the main menu.
@@ -105,20 +124,31 @@ void leave_capture(AppDriver& d) {
   d.steps(kSettle);
 }
 
+// The ticks of the wipe that the row names.
+constexpr int kWipeTicks = 16;
+
 // "Continue Game", focused in a fresh main menu, starts a new game behind a
 // 16-tick wipe; every tick that leaves the wipe running is one sample, the
-// one that starts it included.
+// one that starts it included. A wipe of another length, or one that does
+// not end in play, stops the benchmark: the row would time another thing.
 void sample_wipe(AppDriver& d, Screen& s) {
   d.key_down(ALLEGRO_KEY_ENTER);
   TickFrame tf = d.step();
   d.require(d.app().get_transition().isTransfering(), "a running wipe");
   s.add(tf);
   d.key_up(ALLEGRO_KEY_ENTER);
+  int ticks = 1;
   for (;;) {
     tf = d.step();
     if (!d.app().get_transition().isTransfering()) break;
     s.add(tf);
+    ticks++;
   }
+  if (ticks != kWipeTicks) {
+    std::fprintf(stderr, "wipgame_bench: %s: the wipe ran %d ticks, not %d\n", s.name.c_str(), ticks, kWipeTicks);
+    std::exit(1);
+  }
+  d.require_showing(s.name, in_play(d), kPlayLook);
 }
 
 }  // namespace
@@ -156,7 +186,7 @@ void measure_screens(AppDriver& d, Table& table, int reps) {
   d.require(main_menu(d) != nullptr, "the main menu");
   d.steps(kSettle);
   // Not counted: the first round starts as every later one does, in play.
-  Screen warm_up;
+  Screen warm_up{screens[WIPE].name + " (the first, not counted)", true, {}, {}, {}};
   sample_wipe(d, warm_up);
   enter_play(d);
 
@@ -166,10 +196,14 @@ void measure_screens(AppDriver& d, Table& table, int reps) {
     return n;
   };
   // One round visits every screen, always in the order the game reaches them.
+  // After each block, the game is checked to be still where the row says.
   while (fewest() < static_cast<size_t>(reps)) {
     sample(d, screens[PLAY], kBlock);
+    d.require_showing(screens[PLAY].name, in_play(d), kPlayLook);
     open_quit_dialog(d);
     sample(d, screens[DIALOG], kBlock);
+    d.require_showing(screens[DIALOG].name, d.app().get_state() == STATE_GAME && d.app().get_dialog() != nullptr,
+                      kQuitDialogLook);
     close_quit_dialog(d);
     sample_bare(screens[BARE], kBlock, nullptr);
     sample_bare(screens[BARE_COPY], kBlock, d.app().get_buffer());
@@ -178,8 +212,10 @@ void measure_screens(AppDriver& d, Table& table, int reps) {
     al_set_target_backbuffer(game_display);
     open_main_menu(d);
     sample(d, screens[MAIN], kBlock);
+    d.require_showing(screens[MAIN].name, in_main_menu(d), kMainMenuLook);
     open_capture(d);
     sample(d, screens[KEYS], kBlock);
+    d.require_showing(screens[KEYS].name, capturing_field(d) != nullptr, kKeyboardMenuLook);
     leave_capture(d);
     sample_wipe(d, screens[WIPE]);
     enter_play(d);
@@ -221,6 +257,11 @@ void measure_memory(AppDriver& d, Table& table) {
     d.app().set_menu(kinds[i % 2]);
     // The tick builds the menu, the frame draws it.
     d.step();
+    RootMenu* menu = d.app().get_state() == STATE_MENU ? d.app().get_menu() : nullptr;
+    const bool built = kinds[i % 2] == MENU_MAIN ? dynamic_cast<MainMenu*>(menu) != nullptr
+                                                 : dynamic_cast<OptionsKeyboardMenu*>(menu) != nullptr;
+    d.require(built, std::string(kinds[i % 2] == MENU_MAIN ? "the main menu" : "the keyboard menu") +
+                         " on menu change " + std::to_string(i + 1));
     // The first menus load the tile and draw glyphs for the first time.
     if (i == 9) first_kb = resident_kb();
   }

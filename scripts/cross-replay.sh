@@ -9,8 +9,10 @@
 #
 # Usage: cross-replay.sh ARCH        ARCH: arm64
 #        cross-replay.sh ARCH --sysroot-only
-# Exit: 0 every recording matched; 1 a step failed (packages, build); 2 bad
-# command line; 3 a replay diverged or a recording came out different.
+# Exit: 0 every recording matched; 1 a step failed (packages, build, a replay
+# or the recording that left no result to read, tests that did not run: a
+# filter that matched none, skipped ones); 2 bad command line; 3 a replay
+# diverged or a recording came out different.
 #
 # Nothing of the host's package set changes: the foreign libraries are
 # downloaded with a private apt state into build-cross/ARCH/ (kept between
@@ -163,39 +165,20 @@ WRAPPER
   chmod +x "$cache/$(basename "$program")"
 done
 
-# Everything that runs under the emulator, on one private display.
+# Everything that runs under the emulator, on one private display
+# (cross-replay-steps.sh): every golden replayed with --fast through the
+# tests' launcher, each into an output folder of its own, then the scripted
+# goldens recorded again, drawn as a live game draws (made without frames, a
+# recording differs from the files at the full-screen switch); drawing under
+# emulation is what takes most of the time.
 run_all() {
-  local status=0 rec
+  source "$root/scripts/cross-replay-steps.sh"
   # Emulated, on a busy machine, a replay can take minutes where it takes
   # seconds natively.
   export GAME_TIMEOUT=1200
-  out=$(mktemp -d)
-  for rec in "$root"/tests/replay/golden/*.rec; do
-    # Matched as the tests' golden replays are: the game's line, exit 0 and
-    # nothing on standard error.
-    "$root/tests/app/play_on_private_display.sh" --to-the-end "$cache/wipgame" "$root" "$out" --replay "$rec" --fast
-    cat "$out/stdout"
-    cat "$out/stderr" >&2
-    if [ "$(cat "$out/rc")" = 0 ] && [ ! -s "$out/stderr" ] &&
-       grep -qxE 'replay: [0-9]+ ticks matched' "$out/stdout"; then
-      echo "cross-replay: $arch $(basename "$rec"): matched"
-    else
-      echo "cross-replay: $arch $(basename "$rec"): DID NOT MATCH (exit $(cat "$out/rc"))"
-      status=3
-    fi
-  done
-  rm -rf "$out"
-  # Recorded on ARCH from their scripts, compared with the files line by line.
-  # Drawn as a live game draws (made without frames, a recording differs from
-  # the files at the full-screen switch); drawing under emulation is what
-  # takes most of the time.
-  if "$cache/replay_display_tests" --gtest_filter='GoldenRecordings.*' --gtest_brief=1; then
-    echo "cross-replay: $arch recordings of the scripted goldens: the same as the files"
-  else
-    echo "cross-replay: $arch recordings of the scripted goldens: DIFFERENT from the files"
-    status=3
-  fi
-  return "$status"
+  shopt -s nullglob
+  cross_run "$arch" "$root/tests/app/play_on_private_display.sh" "$cache/wipgame" "$root" \
+    "$cache/replay_display_tests" 'GoldenRecordings.*' "$root"/tests/replay/golden/*.rec
 }
 export -f run_all
 export root arch cache
@@ -204,5 +187,9 @@ status=0
 # shellcheck disable=SC2016
 "$root/scripts/with-display.sh" bash -c 'run_all' || status=$?
 echo "cross-replay: done after $(seconds)"
-[ "$status" = 0 ] || [ "$status" = 3 ] || { echo "cross-replay: the run under emulation failed (exit $status)" >&2; status=1; }
+# 1 is a step that named itself; anything else came from the display around them.
+case "$status" in
+  0 | 1 | 3) ;;
+  *) echo "cross-replay: the run under emulation failed (exit $status)" >&2; status=1 ;;
+esac
 exit "$status"
