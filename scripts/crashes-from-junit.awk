@@ -2,7 +2,9 @@
 # crashed, hung in its shutdown or was stopped by a sanitizer, saying which:
 #   awk -f crashes-from-junit.awk build-asan/Testing/junit.xml
 # Failed tests whose test program reported its own failures to the end are
-# not listed: CTest lists every failure itself. Ends with exit code 1 if it
+# not listed: CTest lists every failure itself. So are the failures of the
+# checks a test program makes after its tests (tests/support/run_checks.h):
+# its own "error: " line says what failed. Ends with exit code 1 if it
 # listed a test.
 # With -v rerunnable=1 it prints instead the names of the failed tests that
 # may be run again, one a line: those whose own test cases all passed (a
@@ -22,7 +24,7 @@ function attribute(line, key,   m) {
 /<testcase / {
   name = attribute($0, "name"); status = attribute($0, "status")
   sanitizer = ""; checker = 0; hung = 0; runs = 0; results = 0; last_run = ""; started = 0; ended = 0; passed = 0
-  failed_case = 0
+  failed_case = 0; run_check = 0
 }
 /ERROR: (AddressSanitizer|LeakSanitizer|UndefinedBehaviorSanitizer)/ && sanitizer == "" {
   sanitizer = $0; sub(/^.*ERROR: /, "", sanitizer)
@@ -30,6 +32,7 @@ function attribute(line, key,   m) {
 /SUMMARY: (AddressSanitizer|LeakSanitizer|UndefinedBehaviorSanitizer)/ { sanitizer = $0; sub(/^.*SUMMARY: /, "", sanitizer) }
 /runtime error: / && sanitizer == "" { sanitizer = "UndefinedBehaviorSanitizer: " $0; sub(/^.*runtime error: /, "UndefinedBehaviorSanitizer: runtime error: ", sanitizer) }
 /LeakSanitizer has encountered a fatal error/ { checker = 1 }
+/^error: this process ran [0-9]+ tests where it was to run|^error: .* was skipped \(.*\); with CI=true only|^error: the skipped tests could not be added/ { run_check = 1 }
 /error: the shutdown did not finish within/ { hung = 1 }
 /\[ RUN      \] / { runs++; last_run = $0; sub(/^.*\[ RUN      \] /, "", last_run) }
 /\[       OK \] |\[  FAILED  \] .* \(|\[  SKIPPED \] / { results++ }
@@ -54,7 +57,7 @@ function attribute(line, key,   m) {
   else if (hung) what = "hung in its shutdown (the stacks are in its output)"
   else if (started && runs > results) what = "ended inside " unescape(last_run) " without a result: crashed, aborted or timed out"
   else if (started && !ended) what = "ended before its report was finished: crashed, aborted or timed out"
-  else if (ended && passed) what = "failed after all its tests passed: crashed or aborted on the way out"
+  else if (ended && passed && !run_check) what = "failed after all its tests passed: crashed or aborted on the way out"
   if (what == "") next
   listed++
   lines[listed] = name ": " what

@@ -4,7 +4,10 @@
 # arguments go to ctest: scripts/test.sh -LE long leaves the long runs out,
 # scripts/test.sh -L unit runs only the tests that need no display.
 # Ends with the list of tests that crashed, hung or were stopped by a
-# sanitizer, read from CTest's JUnit report (build-asan/Testing/junit.xml).
+# sanitizer, read from CTest's JUnit report (build-asan/Testing/junit.xml),
+# and the list of every skipped test case with its reason, which the test
+# programs add to build-asan/Testing/skipped-cases.txt (CTest reports a
+# process whose cases partly skipped as passed).
 set -euo pipefail
 source "$(dirname "$0")/sanitizer-build.sh"
 # The optimised game too (only the game: quick): the golden recordings are
@@ -13,6 +16,10 @@ source "$root/scripts/lib.sh"
 wipgame_build_optimised
 
 junit="$build/Testing/junit.xml"
+# Named to the test programs through CTest's environment (tests/CMakeLists.txt).
+skipped="$build/Testing/skipped-cases.txt"
+mkdir -p "$build/Testing"
+: >"$skipped"
 # One test more than there are processors: display tests now and then wait
 # for the X server, the window manager or a game's exit, and with one test per
 # processor the processors stood idle an eighth of the time (a thirtieth with
@@ -50,6 +57,13 @@ if crashes=$(awk -f "$root/scripts/crashes-from-junit.awk" "$junit"); then
 else
   echo "Tests that crashed, hung or were stopped by a sanitizer:"
   echo "$crashes"
+fi
+# A test run a second time adds its skips again: each is listed once.
+if [ -s "$skipped" ]; then
+  echo "Skipped test cases ($(sort -u "$skipped" | wc -l)), with their reasons:"
+  sort -u "$skipped" | sed 's/^/  /'
+else
+  echo "No test case was skipped."
 fi
 if [ -n "$rerun" ]; then
   echo "Run a second time after LeakSanitizer's own checker crashed (the second run's result stands):"

@@ -86,6 +86,9 @@ Application::Application(ALLEGRO_DISPLAY* display, Settings* settings)
   games = new GamesHandler(settings);
   create_buffer();
   actions.manage_joysticks();
+  // The pointer lies on the picture wherever the logical screen is drawn:
+  // an unfitted window shows all of it, and every fit says it again.
+  mouse.set_picture_size(screen_w, screen_h);
   // A window started in full-screen mode is fitted at once; otherwise the
   // transform is not put into use: until the first switch the display draws
   // unscaled.
@@ -170,7 +173,7 @@ void Application::update(ALLEGRO_EVENT* ev) {
 void Application::route_input(ALLEGRO_EVENT* ev) {
   for (int i = 0; i < actions.get_num_joys(); i++) actions.get_joy(i)->on_event(ev);
   keyboard.on_event(ev);
-  mouse.on_event(ev, -offset_x, -offset_y, scale, screen_w, screen_h);
+  mouse.on_event(ev, -offset_x, -offset_y, scale);
 }
 
 void Application::tick() {
@@ -361,6 +364,7 @@ void Application::fit_to_display() {
   scale = fit.scale;
   offset_x = fit.offset_x;
   offset_y = fit.offset_y;
+  mouse.set_picture_size(screen_w, screen_h);
   al_identity_transform(&transform);
   al_scale_transform(&transform, scale, scale);
   al_use_transform(&transform);

@@ -1,8 +1,13 @@
 #include "input/mouse.h"
 
-Mouse::Mouse() : x(320), y(240), inside(true) {}
+Mouse::Mouse() : x(320), y(240), inside(true), picture_w(640), picture_h(360) {}
 
-void Mouse::on_event(ALLEGRO_EVENT* ev, int off_x, int off_y, int scale, int picture_w, int picture_h) {
+void Mouse::set_picture_size(int w, int h) {
+  picture_w = w;
+  picture_h = h;
+}
+
+void Mouse::on_event(ALLEGRO_EVENT* ev, int off_x, int off_y, int scale) {
   switch (ev->type) {
     case ALLEGRO_EVENT_MOUSE_AXES:
       x = off_x + ev->mouse.x / scale;

@@ -7,11 +7,15 @@
 class Mouse {
  public:
   Mouse();
-  // off_x/off_y: the picture's margin inside the display in logical pixels,
-  // negated; scale: the whole-number display scale (at least 1);
-  // picture_w/picture_h: the size of the drawn picture in logical pixels,
-  // which decides whether a position lies on it.
-  void on_event(ALLEGRO_EVENT* ev, int off_x, int off_y, int scale, int picture_w, int picture_h);
+  // A move puts the pointer at x = off_x + ev->mouse.x / scale (y likewise,
+  // dividing toward zero). off_x/off_y: the margin of the logical screen
+  // inside the display in logical pixels, negated; scale: the whole-number
+  // display scale (at least 1).
+  void on_event(ALLEGRO_EVENT* ev, int off_x, int off_y, int scale);
+  // The size of the drawn picture in logical pixels (640x360 until set),
+  // which decides for the moves that follow whether a position lies on it.
+  // Set whenever the picture is fitted to the display.
+  void set_picture_size(int w, int h);
   void on_timer();
   void on_blur();
   int get_x();
@@ -30,6 +34,8 @@ class Mouse {
   int x;
   int y;
   bool inside;
+  int picture_w;
+  int picture_h;
   Control left;
   Control right;
 };

@@ -227,6 +227,16 @@ TEST_F_WITH(testsupport::kWindowManager, ApplicationTest, ResizeChangesTheWindow
   app->set_app_state(STATE_QUIT, false);
   app->draw();
   app->resize(320, 180);
+  // The pointer's picture ends where the new one does (an editor click
+  // beyond it would land in no level).
+  const struct {
+    int x, y;
+    bool on_picture;
+  } moves[] = {{319, 179, true}, {320, 100, false}, {100, 180, false}};
+  for (const auto& m : moves) {
+    send(testsupport::mouse_axes(m.x, m.y));
+    EXPECT_EQ(app->get_mouse().on_picture(), m.on_picture) << m.x << ", " << m.y << " on 320x180";
+  }
   EXPECT_EQ(al_get_display_width(testsupport::test_display()), 320);
   EXPECT_EQ(al_get_display_height(testsupport::test_display()), 180);
   ASSERT_NE(app->get_buffer(), nullptr);

@@ -51,4 +51,28 @@ TEST(CtestTests, ASuiteSharesAProcessApartFromItsWindowManagerAndLongTests) {
   EXPECT_EQ(grouped, expected);
 }
 
+// Names that would reach GoogleTest as something else are refused when the
+// tests are listed, before a filter is ever made of them.
+TEST(CtestTests, OnlyNamesAFilterCarriesAsTheyAreAreListed) {
+  const struct {
+    const char* name;
+    bool carried;
+  } cases[] = {
+      {"Menu.Opens", true},
+      {"Row/Replay.Matches/Short", true},
+      {"GoldenFused.play_editor2", true},
+      {"Golden.play-editor", false},  // the rest would be tests left out
+      {"Golden.play:editor", false},  // two names
+      {"Golden.play*", false},        // a pattern
+      {"Golden.play?", false},
+      {"Golden.play editor", false},  // two words of the listing
+      {"Golden.play;editor", false},  // two items of a CMake list
+      {"Golden.play.editor", false},  // a second '.': its suite would be read wrong
+      {"Golden", false},
+      {".play_editor", false},
+      {"Golden.", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(testsupport::filter_carries(c.name), c.carried) << c.name;
+}
+
 }  // namespace

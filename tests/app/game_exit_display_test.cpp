@@ -27,10 +27,21 @@ std::string optimised_game() {
 
 // A hang (a lost wake-up in the library's shutdown waits forever) is told from
 // a slow exit by a deadline far above any honest exit, even on a busy machine
-// where other display tests run beside these. How long exits take is printed
-// for whoever reads the log; what a player should expect is the benchmark's
-// figure, not a bound here.
+// where other display tests run beside these.
 constexpr long kHangMs = 60000;
+
+// Exits that have become slow, each of them, move the median; a busy
+// machine makes some exits slow, and the median hardly. Measured from the
+// close request to the end (the question answered on the way) on this
+// 2-core machine shared with other builds and tests: medians of 349 ms (60
+// closes, load average 8 to 13), 387 ms (200 closes, with display tests
+// run beside them), 544 ms (200 closes, load average 7 to 14), 593 ms (200
+// closes, load average 14 to 20, two loops of display tests beside them)
+// and 687 ms (80 closes, load average 13 to 18, the same loops). The bound
+// leaves the busiest of those half a second, and a second more at every
+// exit goes past it: with a 1 s delay preloaded before the window's
+// destruction the median was 1,289 ms and 1,463 ms in two tries.
+constexpr long kSlowMedianMs = 1200;
 
 TEST_WITH(testsupport::kLong, GameExit, HundredsOfClosesInARowEachEndTheGame) {
   // The lost wake-up this watches for hung once in some 500 closes beside
@@ -58,13 +69,20 @@ TEST_WITH(testsupport::kLong, GameExit, HundredsOfClosesInARowEachEndTheGame) {
       ASSERT_EQ(c.end, "0") << "run " << c.run << " (\"hung\": still running " << c.ms
                             << " ms after the close request)\n"
                             << r.stacks << r.failed_stderr;
+      // A game still running at the deadline whose stacks gdb could not
+      // take is let go, waited for and reads as ended (one did, after
+      // 62,660 ms, in a busy run): it was a minute late all the same.
+      EXPECT_LT(c.ms, kHangMs) << "run " << c.run << " ended only " << c.ms << " ms after the close request";
       times.push_back(c.ms);
     }
   }
   ASSERT_EQ(static_cast<long>(times.size()), runs);
   std::sort(times.begin(), times.end());
-  std::printf("%zu closes: the slowest exit took %ld ms, the median %ld ms\n", times.size(), times.back(),
-              times[times.size() / 2]);
+  const long median = times[times.size() / 2];
+  std::printf("%zu closes: the slowest exit took %ld ms, median %ld ms, bound %ld ms\n", times.size(), times.back(),
+              median, kSlowMedianMs);
+  EXPECT_LE(median, kSlowMedianMs) << "median " << median << " ms, bound " << kSlowMedianMs
+                                   << " ms: the game's exits have become slow";
 }
 
 // The closes above catch a game that hangs in its shutdown: with the audio

@@ -137,7 +137,7 @@ TEST_F(EditorTest, HeldButtonAddsOnlyWhenItGoesDown) {
   play_then_edit(10);
   in.mouse_at(300, 150);
   ALLEGRO_EVENT down = testsupport::mouse_button(ALLEGRO_EVENT_MOUSE_BUTTON_DOWN, 1, 300, 150);
-  in.mouse.on_event(&down, 0, 0, 1, 640, 360);
+  in.mouse.on_event(&down, 0, 0, 1);
   tick();
   in.mouse_at(400, 150);  // dragging with the button held
   ticks(3);

@@ -81,7 +81,7 @@ TEST(Mouse, StartsAtTheOldScreenCentre) {
 struct MappingCase {
   int display_x, display_y, off_x, off_y, scale;
   int expect_x, expect_y;
-  // On a picture of 640x360 logical pixels.
+  // On a picture of 640x360 logical pixels, the size a mouse starts with.
   bool on_picture;
 };
 
@@ -96,7 +96,7 @@ TEST_P(MouseMapping, StoresLogicalScreenPixelsAndWhetherTheyLieOnThePicture) {
   const MappingCase& c = GetParam();
   Mouse m;
   ALLEGRO_EVENT ev = mouse_axes(c.display_x, c.display_y);
-  m.on_event(&ev, c.off_x, c.off_y, c.scale, 640, 360);
+  m.on_event(&ev, c.off_x, c.off_y, c.scale);
   EXPECT_EQ(m.get_x(), c.expect_x);
   EXPECT_EQ(m.get_y(), c.expect_y);
   EXPECT_EQ(m.on_picture(), c.on_picture);
@@ -104,7 +104,7 @@ TEST_P(MouseMapping, StoresLogicalScreenPixelsAndWhetherTheyLieOnThePicture) {
 
 INSTANTIATE_TEST_SUITE_P(Mouse, MouseMapping,
                          ::testing::Values(MappingCase{100, 50, 0, 0, 1, 100, 50, true},
-                                           // 101 / 2 = 50, then the -10 margin.
+                                           // The game's own example: 101 / 2 = 50, then the -10 margin.
                                            MappingCase{101, 57, -10, 0, 2, 40, 28, true},
                                            // Above the picture, in the top margin.
                                            MappingCase{200, 65, -25, -30, 3, 41, -9, false},
@@ -121,18 +121,44 @@ INSTANTIATE_TEST_SUITE_P(Mouse, MouseMapping,
 
 TEST(Mouse, StartsOnThePicture) { EXPECT_TRUE(Mouse().on_picture()); }
 
+// A logical screen of another shape leaves margins where a 640x360 one
+// would be drawn: the size given when the picture was fitted decides, for
+// every move after it, with no size passed along with the events.
+TEST(Mouse, ThePictureSizeItWasGivenDecidesWhereThePictureEnds) {
+  struct Case {
+    int x, y;
+    bool on_600x340, on_640x360;
+  } cases[] = {
+      {599, 339, true, true}, {600, 100, false, true}, {100, 340, false, true},
+      {639, 359, false, true}, {640, 0, false, false}, {-1, 0, false, false},
+  };
+  Mouse m;
+  m.set_picture_size(600, 340);
+  for (const Case& c : cases) {
+    ALLEGRO_EVENT ev = mouse_axes(c.x, c.y);
+    m.on_event(&ev, 0, 0, 1);
+    EXPECT_EQ(m.on_picture(), c.on_600x340) << c.x << ", " << c.y << " on 600x340";
+  }
+  m.set_picture_size(640, 360);
+  for (const Case& c : cases) {
+    ALLEGRO_EVENT ev = mouse_axes(c.x, c.y);
+    m.on_event(&ev, 0, 0, 1);
+    EXPECT_EQ(m.on_picture(), c.on_640x360) << c.x << ", " << c.y << " on 640x360";
+  }
+}
+
 TEST(Mouse, OnlyAMoveDecidesWhetherThePointerIsOnThePicture) {
   Mouse m;
   ALLEGRO_EVENT out = mouse_axes(700, 100);
-  m.on_event(&out, 0, 0, 1, 640, 360);
+  m.on_event(&out, 0, 0, 1);
   ASSERT_FALSE(m.on_picture());
   // Button events carry a position too, but the game takes the pointer's
   // position from moves alone.
   ALLEGRO_EVENT down = mouse_button(ALLEGRO_EVENT_MOUSE_BUTTON_DOWN, 1, 100, 100);
-  m.on_event(&down, 0, 0, 1, 640, 360);
+  m.on_event(&down, 0, 0, 1);
   EXPECT_FALSE(m.on_picture());
   ALLEGRO_EVENT back = mouse_axes(639, 359);
-  m.on_event(&back, 0, 0, 1, 640, 360);
+  m.on_event(&back, 0, 0, 1);
   EXPECT_TRUE(m.on_picture());
 }
 
@@ -141,13 +167,13 @@ TEST(Mouse, ButtonOneIsLeftAndTwoIsRight) {
   ALLEGRO_EVENT down1 = mouse_button(ALLEGRO_EVENT_MOUSE_BUTTON_DOWN, 1);
   ALLEGRO_EVENT down2 = mouse_button(ALLEGRO_EVENT_MOUSE_BUTTON_DOWN, 2);
   ALLEGRO_EVENT up1 = mouse_button(ALLEGRO_EVENT_MOUSE_BUTTON_UP, 1);
-  m.on_event(&down1, 0, 0, 1, 640, 360);
+  m.on_event(&down1, 0, 0, 1);
   m.on_timer();
   EXPECT_EQ(state(*m.get_left()), kJustPressed);
   EXPECT_EQ(state(*m.get_right()), kUp);
 
-  m.on_event(&down2, 0, 0, 1, 640, 360);
-  m.on_event(&up1, 0, 0, 1, 640, 360);
+  m.on_event(&down2, 0, 0, 1);
+  m.on_event(&up1, 0, 0, 1);
   m.on_timer();
   EXPECT_EQ(state(*m.get_left()), kJustReleased);
   EXPECT_EQ(state(*m.get_right()), kJustPressed);
@@ -162,7 +188,7 @@ TEST(Mouse, MiddleButtonAndOtherEventsChangeNothing) {
       mouse_button(ALLEGRO_EVENT_MOUSE_WARPED, 1, 10, 10),
       testsupport::key_down(ALLEGRO_KEY_ENTER),
   };
-  for (ALLEGRO_EVENT& ev : events) m.on_event(&ev, 0, 0, 1, 640, 360);
+  for (ALLEGRO_EVENT& ev : events) m.on_event(&ev, 0, 0, 1);
   m.on_timer();
   EXPECT_EQ(state(*m.get_left()), kUp);
   EXPECT_EQ(state(*m.get_right()), kUp);
@@ -173,7 +199,7 @@ TEST(Mouse, MiddleButtonAndOtherEventsChangeNothing) {
 TEST(Mouse, BlurReleasesHeldButtons) {
   Mouse m;
   ALLEGRO_EVENT down1 = mouse_button(ALLEGRO_EVENT_MOUSE_BUTTON_DOWN, 1);
-  m.on_event(&down1, 0, 0, 1, 640, 360);
+  m.on_event(&down1, 0, 0, 1);
   m.on_timer();
   m.on_blur();
   m.on_timer();

@@ -19,6 +19,7 @@
 #include "app/options.h"
 #include "replay/session.h"
 
+#include "support/run_checks.h"
 #include "support/steps.h"
 #include "support/traits.h"
 
@@ -159,7 +160,9 @@ TEST_WITH(testsupport::kWindowManager, GoldenRecordings, TheScriptsRecordWhatThe
       EXPECT_EQ(first_difference(made, read_file(kept)), "") << g.name;
     }
   }
-  // Written, not compared: the run must not read as a pass.
+  // Written, not compared: the run must not read as a pass. An ordinary
+  // skip, so listed at the end of the test command, and a failure where
+  // CI=true: a CI run that wrote the recordings would have checked nothing.
   if (write) {
     std::cerr << "\n*** WIPGAME_MAKE_GOLDENS=1: the golden recordings were WRITTEN into tests/replay/golden, "
                  "NOT compared with it ***\n\n";
@@ -173,8 +176,24 @@ TEST_WITH(testsupport::kWindowManager, GoldenRecordings, TheScriptsRecordWhatThe
 // which only the compiler's -ffp-contract=off keeps from fusing: if that is
 // lost, its replays diverge. Each must say "replay: N ticks matched", end
 // with 0 and write nothing to standard error. The tests are made from the
-// files present when the test program is built or its tests are listed.
+// files present when the test program is built or its tests are listed, each
+// named after its file: a file whose name could not name a test (only
+// letters, digits and '_' can) is replayed by none, and the test below fails
+// naming it.
 namespace {
+
+bool names_a_test(const std::string& stem) {
+  if (stem.empty()) return false;
+  for (char c : stem) {
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) return false;
+  }
+  return true;
+}
+
+std::vector<std::string>& unnamed_recordings() {
+  static std::vector<std::string> files;
+  return files;
+}
 
 // The instructions a game built for x86-64-v3 may use, that this processor
 // lacks ("" when it has them all).
@@ -202,7 +221,8 @@ class GoldenReplay : public ::testing::Test {
   void TestBody() override {
     if (fused) {
       const std::string missing = missing_x86_64_v3();
-      if (!missing.empty()) GTEST_SKIP() << "this processor lacks" << missing << ": the fused game cannot run here";
+      if (!missing.empty())
+        SKIP_FOR_MISSING_PROCESSOR_FEATURE() << "this processor lacks" << missing << ": the fused game cannot run here";
     }
     ASSERT_TRUE(std::ifstream(game).good()) << "no game at " << game << ": build it first";
     TempDir out;
@@ -232,7 +252,11 @@ class GoldenReplay : public ::testing::Test {
   const std::string dir = std::string(WIPGAME_SOURCE_DIR) + "/tests/replay/golden";
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-    if (entry.path().extension() == ".rec") names.push_back(entry.path().stem().string());
+    if (entry.path().extension() != ".rec") continue;
+    if (names_a_test(entry.path().stem().string()))
+      names.push_back(entry.path().stem().string());
+    else
+      unnamed_recordings().push_back(entry.path().filename().string());
   }
   std::sort(names.begin(), names.end());
   for (const Build& b : builds) {
@@ -248,3 +272,10 @@ class GoldenReplay : public ::testing::Test {
 }();
 
 }  // namespace
+
+TEST(GoldenRecordings, EveryFileNamesItsReplayTests) {
+  std::string files;
+  for (const std::string& file : unnamed_recordings()) files += " tests/replay/golden/" + file;
+  EXPECT_TRUE(files.empty()) << "replayed by no test, their names holding more than letters, digits and '_' "
+                            << "(all that a --gtest_filter carries as it is):" << files;
+}

@@ -14,6 +14,7 @@ cases=(
   "checker_after_assertion|1|"
   "checker_and_assertion_apart|1|Menus.Crashed"
   "all_passed|1|"
+  "run_checks_failed|1|"
 )
 for c in "${cases[@]}"; do
   IFS='|' read -r fixture want_rc want_names <<<"$c"
@@ -35,6 +36,12 @@ if [ "$listing" != "$want" ]; then
   echo "FAILED checker_after_assertion: closing list '$listing', wanted '$want'"
   failures=$((failures + 1))
 fi
+# A process that failed its own checks after its tests (a listed test not
+# run, a skip where CI=true) said why itself: it is no crash.
+listing=$(awk -f "$awk_script" "$here/junit/run_checks_failed.xml") || {
+  echo "FAILED run_checks_failed: listed as crashed: $listing"
+  failures=$((failures + 1))
+}
 if [ "$failures" -gt 0 ]; then
   echo "$failures case(s) failed"
   exit 1

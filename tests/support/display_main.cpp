@@ -12,6 +12,7 @@
 
 #include "support/allegro_env.h"
 #include "support/memory_use.h"
+#include "support/run_checks.h"
 #include "support/traits.h"
 
 namespace {
@@ -86,7 +87,7 @@ int main(int argc, char** argv) {
   if (testsupport::ctest_tests_requested(argc, argv, &status)) return status;
   auto* allegro = new AllegroEnvironment;
   ::testing::AddGlobalTestEnvironment(allegro);
-  const int result = testsupport::ctest_status(RUN_ALL_TESTS());
+  const int result = testsupport::finish_run(RUN_ALL_TESTS(), argc, argv);
   // Checked while the library's threads are idle: at exit they are being
   // taken down, and the checker can crash on a thread halfway out.
   testsupport::final_leak_check();

@@ -26,14 +26,14 @@ struct PlayInput {
   // The window is unscaled, so screen and logical positions coincide.
   void mouse_at(int x, int y) {
     ALLEGRO_EVENT ev = mouse_axes(x, y);
-    mouse.on_event(&ev, 0, 0, 1, 640, 360);
+    mouse.on_event(&ev, 0, 0, 1);
   }
   // A button down and up at where the mouse is, before the next tick.
   void click(int button) {
     ALLEGRO_EVENT down = mouse_button(ALLEGRO_EVENT_MOUSE_BUTTON_DOWN, button, mouse.get_x(), mouse.get_y());
     ALLEGRO_EVENT up = mouse_button(ALLEGRO_EVENT_MOUSE_BUTTON_UP, button, mouse.get_x(), mouse.get_y());
-    mouse.on_event(&down, 0, 0, 1, 640, 360);
-    mouse.on_event(&up, 0, 0, 1, 640, 360);
+    mouse.on_event(&down, 0, 0, 1);
+    mouse.on_event(&up, 0, 0, 1);
   }
   // A click at (x, y) of the logical screen, before the next tick.
   void click_at(int x, int y, int button) {

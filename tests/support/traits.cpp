@@ -69,6 +69,7 @@ bool ctest_tests_requested(int argc, char** argv, int* status) {
   for (int i = 1; i < argc; i++) asked = asked || std::strcmp(argv[i], "--wipgame-ctest-tests") == 0;
   if (!asked) return false;
 
+  *status = 0;
   std::vector<bool> used(declared().size(), false);
   std::vector<ListedTest> tests;
   const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();
@@ -84,11 +85,16 @@ bool ctest_tests_requested(int argc, char** argv, int* status) {
         test.traits |= declared()[k].traits;
         used[k] = true;
       }
+      if (!filter_carries(test.name)) {
+        std::cerr << "error: the test \"" << test.name << "\" cannot be named in a --gtest_filter (only letters, "
+                  << "digits, '_' and '/' can, and one '.'): rename it\n";
+        *status = 1;
+        continue;
+      }
       tests.push_back(test);
     }
   }
 
-  *status = 0;
   for (std::size_t k = 0; k < declared().size(); k++) {
     if (used[k]) continue;
     std::cerr << "error: traits declared for " << declared()[k].test << ", which is no test of this program\n";
@@ -103,10 +109,15 @@ bool ctest_tests_requested(int argc, char** argv, int* status) {
   return true;
 }
 
-int ctest_status(int result) {
-  const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();
-  const bool all_skipped = unit.test_to_run_count() > 0 && unit.skipped_test_count() == unit.test_to_run_count();
-  return result == 0 && all_skipped ? 77 : result;
+bool filter_carries(const std::string& full_name) {
+  const std::size_t dot = full_name.find('.');
+  if (dot == std::string::npos || dot == 0 || dot + 1 == full_name.size()) return false;
+  for (std::size_t i = 0; i < full_name.size(); i++) {
+    const char c = full_name[i];
+    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '/';
+    if (!plain && i != dot) return false;
+  }
+  return true;
 }
 
 }  // namespace testsupport

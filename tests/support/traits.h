@@ -58,13 +58,16 @@ std::vector<CtestTest> group_for_ctest(const std::vector<ListedTest>& tests);
 // Handles --wipgame-ctest-tests, after GoogleTest's own flags were read:
 // when it was given, prints one line per CTest test of this program
 // ("name filter count [window_manager] [long]") and returns true. A trait
-// declared for a test that does not exist is an error on standard error
-// and makes *status 1.
+// declared for a test that does not exist, and a test whose name a filter
+// cannot carry (that test then left out), are errors on standard error and
+// make *status 1.
 bool ctest_tests_requested(int argc, char** argv, int* status);
 
-// The program's exit status for RUN_ALL_TESTS's result: 77 when every test
-// it ran was skipped, which CTest reports as skipped rather than passed.
-int ctest_status(int result);
+// Whether --gtest_filter carries the full name of a test as itself:
+// letters, digits, '_' and the '/' of a parameterised test, with the one '.'
+// between suite and test. A '-' would start the tests left out, ':' end
+// the name, '*' and '?' match others, and ' ' or ';' split the listing.
+bool filter_carries(const std::string& full_name);
 
 }  // namespace testsupport
 
