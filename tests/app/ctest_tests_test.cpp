@@ -25,6 +25,7 @@ namespace {
 
 using testsupport::CtestTest;
 using testsupport::kLong;
+using testsupport::kSlow;
 using testsupport::kWindowManager;
 
 TEST(CtestTests, ASuiteSharesAProcessApartFromItsWindowManagerAndLongTests) {
@@ -39,6 +40,8 @@ TEST(CtestTests, ASuiteSharesAProcessApartFromItsWindowManagerAndLongTests) {
       {"Row/Replay.Matches/Long", 0},
       {"Other/Replay.Matches/Short", 0},
       {"Menu.Draws", 0},
+      {"Frames.Play", 0},
+      {"Frames.EveryScreen", kSlow},
   });
   const std::vector<CtestTest> expected = {
       {"Menu", "Menu.Opens:Menu.Closes:Menu.Draws", 3, 0},
@@ -47,6 +50,8 @@ TEST(CtestTests, ASuiteSharesAProcessApartFromItsWindowManagerAndLongTests) {
       {"Soak.RandomInput", "Soak.RandomInput", 1, kLong | kWindowManager},
       {"Row/Replay", "Row/Replay.Matches/Short:Row/Replay.Matches/Long", 2, 0},
       {"Other/Replay", "Other/Replay.Matches/Short", 1, 0},
+      // A slow test makes its whole process one to start early.
+      {"Frames", "Frames.Play:Frames.EveryScreen", 2, kSlow},
   };
   EXPECT_EQ(grouped, expected);
 }

@@ -21,6 +21,7 @@
 
 #include "support/allegro_env.h"
 #include "support/pictures.h"
+#include "support/traits.h"
 
 namespace {
 
@@ -142,7 +143,9 @@ class ReferenceFramesOf : public ::testing::Test {
 // ReferenceFrames: this build's game; ReferenceFramesOptimised, in the
 // sanitizer build: the optimised game (scripts/test.sh builds it first).
 [[maybe_unused]] const bool reference_frames_registered = [] {
+  // A replay of a golden recording per frame: a minute's work in all.
   auto add = [](const char* suite, const std::string& game, const char* build) {
+    testsupport::declare_traits(suite, "EveryScreenIsAsKept", testsupport::kSlow);
     ::testing::RegisterTest(suite, "EveryScreenIsAsKept", nullptr, nullptr, __FILE__, __LINE__,
                             [game, build]() -> ::testing::Test* { return new ReferenceFramesOf(game, build); });
   };

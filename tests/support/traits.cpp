@@ -59,6 +59,7 @@ std::vector<CtestTest> group_for_ctest(const std::vector<ListedTest>& tests) {
       CtestTest& group = grouped[at->second];
       group.filter += ":" + t.name;
       group.tests++;
+      group.traits |= t.traits & kSlow;
     }
   }
   return grouped;
@@ -104,6 +105,7 @@ bool ctest_tests_requested(int argc, char** argv, int* status) {
     std::cout << c.name << ' ' << c.filter << ' ' << c.tests;
     if (c.traits & kWindowManager) std::cout << " window_manager";
     if (c.traits & kLong) std::cout << " long";
+    if (c.traits & kSlow) std::cout << " slow";
     std::cout << "\n";
   }
   return true;

@@ -28,6 +28,9 @@ enum Trait : unsigned {
   kWindowManager = 1,
   // Minutes of running or thousands of repetitions.
   kLong = 2,
+  // A minute or so of work in one process, in the quick loop too: started
+  // early, so that it is not the one left running at the end.
+  kSlow = 4,
 };
 
 // Registers the traits of the test "suite.name"; returns true for the
