@@ -71,14 +71,7 @@ std::string AppDriver::unlike_frame(const Look& look) {
   const int w = application.settings->get_screen_w(), h = application.settings->get_screen_h();
   if (!seen) seen = al_create_bitmap(w, h);
   require(seen != nullptr, "a picture to check the frames in");
-  ALLEGRO_BITMAP* target = al_get_target_bitmap();
-  al_set_target_bitmap(seen);
-  ALLEGRO_TRANSFORM shift;
-  al_identity_transform(&shift);
-  al_translate_transform(&shift, -application.picture_x(), -application.picture_y());
-  al_use_transform(&shift);
-  application.draw();
-  al_set_target_bitmap(target);
+  draw_frame_into(application, seen);
   ALLEGRO_LOCKED_REGION* locked = al_lock_bitmap(seen, ALLEGRO_PIXEL_FORMAT_ANY, ALLEGRO_LOCK_READONLY);
   require(locked != nullptr, "the frame's pixels");
   const std::string wrong = unlike(look, [&](int x, int y, Rgb& out) {

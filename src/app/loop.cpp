@@ -23,9 +23,7 @@ void Frames::show(Application& app) {
 }
 
 // The picture is drawn where the display shows it, moved back to the corner.
-ALLEGRO_BITMAP* Frames::picture_frame(Application& app) {
-  if (!picture) picture = al_create_bitmap(app.settings->get_screen_w(), app.settings->get_screen_h());
-  if (!picture) return nullptr;
+void draw_frame_into(Application& app, ALLEGRO_BITMAP* picture) {
   ALLEGRO_BITMAP* target = al_get_target_bitmap();
   al_set_target_bitmap(picture);
   ALLEGRO_TRANSFORM shift;
@@ -34,6 +32,11 @@ ALLEGRO_BITMAP* Frames::picture_frame(Application& app) {
   al_use_transform(&shift);
   app.draw();
   al_set_target_bitmap(target);
+}
+
+ALLEGRO_BITMAP* Frames::picture_frame(Application& app) {
+  if (!picture) picture = al_create_bitmap(app.settings->get_screen_w(), app.settings->get_screen_h());
+  if (picture) draw_frame_into(app, picture);
   return picture;
 }
 

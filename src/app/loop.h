@@ -45,6 +45,11 @@ class Frames {
   bool saved_all = true;
 };
 
+// Draws app's frame as the player sees it, the dialog and the joystick
+// message included, into picture (the logical screen's size), where the
+// display would show it moved back to the corner.
+void draw_frame_into(Application& app, ALLEGRO_BITMAP* picture);
+
 // What the feeds may ask of this Application.
 replay::GameProbe probe_for(Application& app);
 
