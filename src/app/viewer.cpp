@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "app/application.h"
+#include "app/handed_over_joysticks.h"
 #include "app/main.h"
 #include "util/stop_signal.h"
 #include "media/resources.h"
@@ -42,13 +43,47 @@ class Hush {
   float gain = 1.0f;
 };
 
+// The frames of live play after a take-over, with the line over them.
+class ViewerFrames : public Frames {
+ public:
+  explicit ViewerFrames(ReplayViewer& viewer) : viewer(viewer) {}
+  void show(Application&) override { viewer.show(); }
+
+ private:
+  ReplayViewer& viewer;
+};
+
 }  // namespace
 
-ReplayViewer::ReplayViewer(Assets& assets, replay::Recording recording, std::string file, const RunOptions& options)
+// Hands the recorder of a take-over the replay's events, then the live ones:
+// one recorder sees the whole run, so one recording holds it.
+class ReplayViewer::Relay : public replay::Feed {
+ public:
+  explicit Relay(replay::Feed& first) : now(&first) {}
+  void hand_over(replay::Feed& next) { now = &next; }
+  void start() override { now->start(); }
+  void attach(const replay::GameProbe& probe) override {
+    Feed::attach(probe);
+    now->attach(probe);
+  }
+  bool next(ALLEGRO_EVENT& ev) override { return now->next(ev); }
+  void handled(const ALLEGRO_EVENT& ev) override { now->handled(ev); }
+  bool show_frame() override { return now->show_frame(); }
+  int finish() override { return now->finish(); }
+
+ private:
+  replay::Feed* now;
+};
+
+ReplayViewer::ReplayViewer(Assets& assets, replay::Recording recording, std::string file, const RunOptions& options,
+                           std::unique_ptr<replay::Writer> take_over_to)
     : assets(assets),
       rec(std::move(recording)),
       name(std::move(file)),
       first_settings(*assets.settings),
+      out(std::move(take_over_to)),
+      out_path(out ? out->path() : ""),
+      version(options.game_version),
       keys(first_tick(rec), last_of(rec)) {
   first_settings.set_fullscreen(rec.start_fullscreen);
   // The game runs without waiting and draws nothing on its own: the viewer
@@ -68,6 +103,9 @@ ReplayViewer::ReplayViewer(Assets& assets, replay::Recording recording, std::str
 ReplayViewer::~ReplayViewer() {
   // The game first: its pads and menus let go of the devices the feed holds.
   app.reset();
+  if (handed_over) JoystickDevices::install(nullptr);
+  recorder.reset();
+  relay.reset();
   feed.reset();
   if (font) al_destroy_font(font);
   if (resources) {
@@ -76,8 +114,10 @@ ReplayViewer::~ReplayViewer() {
   }
 }
 
-void ReplayViewer::restart() {
+void ReplayViewer::restart(bool recording) {
   app.reset();
+  recorder.reset();
+  relay.reset();
   feed.reset();
   *assets.settings = first_settings;
   ALLEGRO_DISPLAY* display = assets.display;
@@ -90,18 +130,25 @@ void ReplayViewer::restart() {
   al_identity_transform(&identity);
   al_use_transform(&identity);
   feed = std::make_unique<replay::ReplayFeed>(rec, name, nullptr, display, feed_options);
-  feed->start();
+  driver = feed.get();
+  if (recording) {
+    relay = std::make_unique<Relay>(*feed);
+    recorder = std::make_unique<replay::Recorder>(*relay, std::move(out), version, al_get_display_width(display),
+                                                  al_get_display_height(display), first_settings.get_fullscreen());
+    driver = recorder.get();
+  }
+  driver->start();
   app = std::make_unique<Application>(display, assets.settings);
-  feed->attach(probe_for(*app));
+  driver->attach(probe_for(*app));
   note_outcome();
   dirty = true;
 }
 
 bool ReplayViewer::play_tick() {
   ALLEGRO_EVENT ev;
-  while (!app->done && feed->next(ev)) {
+  while (!app->done && driver->next(ev)) {
     app->update(&ev);
-    feed->handled(ev);
+    driver->handled(ev);
     if (ev.type == ALLEGRO_EVENT_TIMER) return true;
   }
   return false;
@@ -118,7 +165,8 @@ void ReplayViewer::note_outcome() {
   keys.pause();
 }
 
-int ReplayViewer::tick() const { return feed->ticks_done(); }
+// Live, the replay's count stands still; the game's own goes on.
+int ReplayViewer::tick() const { return live ? app->get_ticks() : feed->ticks_done(); }
 
 int ReplayViewer::last_tick() const { return feed->last_tick(); }
 
@@ -148,6 +196,10 @@ void ReplayViewer::handle(const ALLEGRO_EVENT& ev) {
   }
   const replay::ViewerCommand c = replay::viewer_command(ev);
   if (c == replay::ViewerCommand::None) return;
+  if (c == replay::ViewerCommand::TakeOver) {
+    take_over();
+    return;
+  }
   const int to = keys.apply(c, tick());
   if (to != tick()) seek(to);
   dirty = true;
@@ -160,6 +212,11 @@ std::string ReplayViewer::verdict() const {
 std::vector<std::string> ReplayViewer::overlay() const {
   std::vector<std::string> lines;
   if (!keys.line_shown()) return lines;
+  if (live) {
+    lines.push_back("tick " + std::to_string(tick()) + "  live since tick " + std::to_string(taken_at) + "  " +
+                    (recorder ? "recording into " + out_path : "nothing is being written"));
+    return lines;
+  }
   lines.push_back(replay::status_line(tick(), last_tick(), keys.speed(), keys.paused(), verdict()));
   if (keys.input_shown()) {
     lines.push_back(replay::tick_input(rec, tick()));
@@ -206,15 +263,64 @@ void ReplayViewer::show() {
 }
 
 int ReplayViewer::finish() {
+  if (out) {
+    // Nothing was taken over: no recording to keep, and no empty file left
+    // to pass for one.
+    out->close();
+    std::remove(out_path.c_str());
+    std::printf("wipgame: --record %s: nothing taken over, nothing written\n", out_path.c_str());
+    out.reset();
+  }
   if (outcome != replay::ReplayFeed::Running) return replay::report_outcome(outcome, outcome_line);
   feed->close();
   return replay::report_outcome(feed->outcome(), feed->message());
 }
 
+void ReplayViewer::take_over(replay::Feed* live_input) {
+  if (live) return;
+  taken_at = tick();
+  if (out) {
+    // The recording's part is played again from a fresh game through the
+    // recorder, which writes it as the game is handed it.
+    Hush quiet;
+    restart(true);
+    while (tick() < taken_at && play_tick()) {
+    }
+  }
+  if (!live_input) {
+    queue_input = std::make_unique<replay::LiveFeed>(assets.queue);
+    live_input = queue_input.get();
+  }
+  live = live_input;
+  if (relay) relay->hand_over(*live);
+  if (!recorder) driver = live;
+  handed_over = std::make_unique<HandedOverJoysticks>(feed->recorded_devices());
+  JoystickDevices::install(handed_over.get());
+  if (!rec.devices.empty()) {
+    // The recorded pads go and the player's come, as at a hot plug: what
+    // the recorded ones held is let go, and the recorder writes the change.
+    ALLEGRO_EVENT ev{};
+    ev.type = ALLEGRO_EVENT_JOYSTICK_CONFIGURATION;
+    app->update(&ev);
+    driver->handled(ev);
+  }
+  std::printf("replay: taken over at tick %d; %s\n", taken_at,
+              recorder ? ("recording into " + out_path).c_str() : "nothing is being written");
+  std::fflush(stdout);
+  dirty = true;
+}
+
+int ReplayViewer::play_live() {
+  ViewerFrames frames(*this);
+  run_loop(*driver, *app, frames);
+  return driver->finish();
+}
+
 int run_viewer(Assets& assets, RunPlan& plan) {
-  ReplayViewer viewer(assets, std::move(*plan.recording), plan.options.replay, plan.options);
+  ReplayViewer viewer(assets, std::move(*plan.recording), plan.options.replay, plan.options,
+                      std::move(plan.recorder));
   ALLEGRO_EVENT ev;
-  while (!viewer.closed()) {
+  while (!viewer.closed() && !viewer.taken_over()) {
     al_wait_for_event(assets.queue, &ev);
     // A stop signal ends the viewer as a close of its window does.
     if (stop_signal() != 0) break;
@@ -223,5 +329,5 @@ int run_viewer(Assets& assets, RunPlan& plan) {
     // above the display's pace drawing is skipped, never ticks.
     if (viewer.wants_frame() && al_is_event_queue_empty(assets.queue)) viewer.show();
   }
-  return viewer.finish();
+  return viewer.taken_over() ? viewer.play_live() : viewer.finish();
 }

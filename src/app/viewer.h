@@ -13,6 +13,7 @@
 #include "app/options.h"
 #include "replay/feed.h"
 #include "replay/format.h"
+#include "replay/recorder.h"
 #include "replay/viewer_controls.h"
 #include "util/configure.h"
 
@@ -25,8 +26,11 @@ class ReplayViewer {
  public:
   // Plays rec (read from the file name) from its start up to
   // options.start_at, if given, and pauses there. The game's window,
-  // settings and queue come from assets.
-  ReplayViewer(Assets& assets, replay::Recording rec, std::string name, const RunOptions& options);
+  // settings and queue come from assets. take_over_to, when open, receives
+  // the recording of a take-over (T): the recording up to that tick, then
+  // the live play.
+  ReplayViewer(Assets& assets, replay::Recording rec, std::string name, const RunOptions& options,
+               std::unique_ptr<replay::Writer> take_over_to = nullptr);
   ~ReplayViewer();
   ReplayViewer(const ReplayViewer&) = delete;
   ReplayViewer& operator=(const ReplayViewer&) = delete;
@@ -51,6 +55,18 @@ class ReplayViewer {
   // diverged), otherwise 0 and where it was stopped.
   int finish();
 
+  // Hands the game to the person watching at the tick it stands on: from
+  // the next tick on, the real queue's keys, pointer and pads play it, and
+  // the recorder (if a file was given) writes it all as one recording. Says
+  // so on standard output. Tests hand in the live input's feed; by default
+  // it is the real queue's.
+  void take_over(replay::Feed* live_input = nullptr);
+  bool taken_over() const { return live != nullptr; }
+  // After take_over(): the live game until it ends, its frames shown with
+  // the line over them; the exit code of live play (0, or 4 for a recording
+  // not written in full).
+  int play_live();
+
   // Ticks the game has had.
   int tick() const;
   int last_tick() const;
@@ -62,8 +78,9 @@ class ReplayViewer {
   std::vector<std::string> overlay() const;
 
  private:
-  // Throws the game away and starts a fresh one, as a process starts one.
-  void restart();
+  // Throws the game away and starts a fresh one, as a process starts one;
+  // recording, through the recorder of a take-over.
+  void restart(bool recording = false);
   // Hands the game one whole tick of the recording; false when the replay
   // has ended (matched, cut or diverged) and gives no more.
   bool play_tick();
@@ -81,6 +98,21 @@ class ReplayViewer {
   ResourceManager* resources = nullptr;
   std::unique_ptr<Application> app;
   std::unique_ptr<replay::ReplayFeed> feed;
+  // A take-over: the file it is written to (until the recorder has it), the
+  // feed that hands the recorder the replay and then the live play, the
+  // recorder, the live feed, the pads, and the tick it happened at.
+  std::unique_ptr<replay::Writer> out;
+  std::string out_path;
+  std::string version;
+  class Relay;
+  std::unique_ptr<Relay> relay;
+  std::unique_ptr<replay::Recorder> recorder;
+  std::unique_ptr<replay::LiveFeed> queue_input;
+  replay::Feed* live = nullptr;
+  std::unique_ptr<JoystickDevices> handed_over;
+  int taken_at = -1;
+  // What the game is fed by: the feed, or the recorder around it.
+  replay::Feed* driver = nullptr;
   replay::ViewerControls keys;
   replay::ReplayFeed::Outcome outcome = replay::ReplayFeed::Running;
   std::string outcome_line;

@@ -149,6 +149,8 @@ class ReplayFeed : public Feed {
   // recording holds.
   int ticks_done() const { return tick - 1; }
   int last_tick() const { return last; }
+  // The recording's simulated pads (installed by start()).
+  SimulatedJoysticks& recorded_devices() { return devices; }
   // Ends a replay that is still running as a closed window does: "stopped
   // at tick N of M".
   void close();

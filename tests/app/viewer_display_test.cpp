@@ -12,6 +12,7 @@
 #include "app/main.h"
 #include "app/viewer.h"
 #include "replay/format.h"
+#include "replay/recorder.h"
 #include "support/allegro_env.h"
 #include "support/events.h"
 #include "support/pictures.h"
@@ -53,6 +54,19 @@ DigestParts recorded_digest(const replay::Recording& rec, int tick) {
   return {};
 }
 
+// The lines of a recording before its first tick or digest line past tick,
+// the game's version left out.
+std::vector<std::string> lines_up_to(const std::string& text, int tick) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) {
+    if (l.rfind("game ", 0) == 0) continue;
+    if ((l.rfind("tick ", 0) == 0 || l.rfind("digest ", 0) == 0) && std::stoi(l.substr(l.find(' ') + 1)) > tick) break;
+    lines.push_back(l);
+  }
+  return lines;
+}
+
 std::string text_of(const DigestParts& parts) {
   std::string t;
   for (const DigestPart& p : parts) t += p.name + "=" + std::to_string(p.value) + " ";
@@ -72,14 +86,14 @@ class Viewer : public ::testing::Test {
     al_destroy_event_queue(queue);
   }
 
-  ReplayViewer& open(const std::string& path, int start_at = 0) {
+  ReplayViewer& open(const std::string& path, int start_at = 0, std::unique_ptr<replay::Writer> out = nullptr) {
     RunOptions o;
     o.replay = path;
     o.start_at = start_at;
     o.game_version = "test";
     // One viewer at a time, as in a process.
     viewer.reset();
-    viewer = std::make_unique<ReplayViewer>(assets, read_golden(path), path, o);
+    viewer = std::make_unique<ReplayViewer>(assets, read_golden(path), path, o, std::move(out));
     return *viewer;
   }
 
@@ -252,4 +266,68 @@ TEST_F(Viewer, ClosedBeforeTheEndItSaysWhereItStopped) {
   testing::internal::CaptureStdout();
   EXPECT_EQ(v.finish(), 0);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "replay: stopped at tick 100 of 1616: the window was closed\n");
+}
+
+// T at a tick, with a file to record into: the new recording is the golden
+// one up to that tick and the live play after it, and it replays matched.
+TEST_F(Viewer, ATakeOverRecordingBeginsAsTheGoldenOneAndReplaysMatched) {
+  struct Case {
+    const char* golden;
+    int tick;
+  } cases[] = {{"pad_menus", 700}, {"play_editor", 300}};
+  for (const Case& c : cases) {
+    testsupport::TempDir dir;
+    const std::string path = dir.path() + "/taken.rec";
+    auto out = std::make_unique<replay::Writer>();
+    std::string error;
+    ASSERT_TRUE(out->open(path, error)) << error;
+    ReplayViewer& v = open(golden_path(c.golden), c.tick - 2, std::move(out));
+    v.handle(press(ALLEGRO_KEY_RIGHT));
+    v.handle(press(ALLEGRO_KEY_RIGHT));
+    // Two seconds of live play: running right and a hop.
+    replay::ScriptFeed hands(120, [](int t, std::vector<ALLEGRO_EVENT>& ev) {
+      if (t == 10) ev.push_back(testsupport::key_down(ALLEGRO_KEY_RIGHT));
+      if (t == 40) ev.push_back(testsupport::key_down(ALLEGRO_KEY_UP));
+      if (t == 44) ev.push_back(testsupport::key_up(ALLEGRO_KEY_UP));
+      if (t == 90) ev.push_back(testsupport::key_up(ALLEGRO_KEY_RIGHT));
+    });
+    testing::internal::CaptureStdout();
+    v.take_over(&hands);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "replay: taken over at tick " + std::to_string(c.tick) + "; recording into " + path + "\n");
+    EXPECT_EQ(v.play_live(), 0);
+    viewer.reset();
+
+    const std::string taken = testsupport::read_file(path);
+    EXPECT_EQ(lines_up_to(taken, c.tick), lines_up_to(testsupport::read_file(golden_path(c.golden)), c.tick))
+        << c.golden;
+    const std::string end = "end " + std::to_string(c.tick + 120) + " stopped\n";
+    ASSERT_GT(taken.size(), end.size());
+    EXPECT_EQ(taken.substr(taken.size() - end.size()), end) << c.golden;
+
+    RunOptions o;
+    o.replay = path;
+    o.fast = true;
+    o.game_version = "test";
+    RunPlan plan;
+    ASSERT_EQ(prepare_run(o, plan), 0);
+    Assets replaying{test_display(), queue, nullptr, &settings};
+    testing::internal::CaptureStdout();
+    const int code = run(replaying, plan);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "replay: " + std::to_string(c.tick + 120) + " ticks matched\n");
+    EXPECT_EQ(code, 0) << c.golden;
+  }
+}
+
+// Without a file, a take-over still plays, and says that nothing is written.
+TEST_F(Viewer, ATakeOverWithoutAFileSaysNothingIsWritten) {
+  ReplayViewer& v = open(golden_path("keyboard_conflict"), 100);
+  replay::ScriptFeed hands(30);
+  testing::internal::CaptureStdout();
+  v.take_over(&hands);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "replay: taken over at tick 100; nothing is being written\n");
+  ASSERT_EQ(v.overlay().size(), 1u);
+  EXPECT_NE(v.overlay()[0].find("nothing is being written"), std::string::npos) << v.overlay()[0];
+  EXPECT_EQ(v.play_live(), 0);
+  EXPECT_EQ(v.tick(), 130);
 }
