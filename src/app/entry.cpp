@@ -7,6 +7,7 @@
 #include "app/datadir.h"
 #include "app/main.h"
 #include "app/options.h"
+#include "util/stop_signal.h"
 
 int main(int argc, char** argv) {
   // Past a file-size limit a write kills the process unless this signal is
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
   // reports it, and the sound start-up, which sizes a shared-memory file,
   // falls back.
   std::signal(SIGXFSZ, SIG_IGN);
+  catch_stop_signals();
   const CommandLine line = parse_command_line(argc, argv);
   if (line.finished) {
     std::fputs(line.out.c_str(), stdout);
@@ -46,7 +48,7 @@ int main(int argc, char** argv) {
   Assets assets{nullptr, nullptr, nullptr, nullptr};
   if (!init(assets, starts_fullscreen(plan), line.options.samples)) return EXIT_CODE_STARTUP_FAILED;
   setup(assets, datadir);
-  const int code = run(assets, plan);
+  const int code = exit_code_for_stop(run(assets, plan));
   deinit(assets);
   end_process(code);
 }

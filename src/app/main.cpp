@@ -16,6 +16,7 @@
 #include <cstdlib>
 
 #include "app/loop.h"
+#include "app/viewer.h"
 #include "media/audio_shutdown.h"
 #include "replay/feed.h"
 #include "replay/recorder.h"
@@ -136,7 +137,12 @@ int prepare_run(const RunOptions& options, RunPlan& plan) {
     std::fprintf(stderr, "wipgame: %s\n", why.c_str());
     return EXIT_CODE_BAD_COMMAND_LINE;
   };
-  if (!options.record.empty() && !options.replay.empty()) return refuse("--record and --replay exclude each other");
+  // The viewer's take-over is the one run with both: a replay without it
+  // has no live play to record.
+  const bool viewer = !options.replay.empty() && !options.fast && options.frames.empty();
+  if (!options.record.empty() && !options.replay.empty() && !viewer)
+    return refuse("--record with --replay records a take-over in the viewer: not with --fast or --frames");
+  if (options.start_at > 0 && !viewer) return refuse("--start-at opens the viewer: not with --fast or --frames");
   if (options.replay.empty() && options.fast) return refuse("--fast needs --replay");
   if (options.replay.empty() && !options.frames.empty()) return refuse("--frames needs --replay");
   if (options.every < 1) return refuse("--every needs a number of ticks of at least 1");
@@ -152,6 +158,11 @@ int prepare_run(const RunOptions& options, RunPlan& plan) {
       std::fprintf(stderr, "replay: %s\n", error.c_str());
       return EXIT_CODE_BAD_COMMAND_LINE;
     }
+    const replay::Recording& r = *plan.recording;
+    const int last = r.has_end ? r.end_tick : r.cut_tick;
+    if (options.start_at > last)
+      return refuse("--start-at " + std::to_string(options.start_at) + ": " + options.replay + " ends at tick " +
+                    std::to_string(last));
   }
   if (!options.frames.empty()) {
     struct stat st;
@@ -184,6 +195,7 @@ int run(Assets& assets, RunPlan& plan) {
     assets.settings->set_fullscreen(full);
     al_set_display_flag(assets.display, ALLEGRO_FULLSCREEN_WINDOW, full);
   }
+  if (plan.recording && !o.fast && o.frames.empty()) return run_viewer(assets, plan);
   if (plan.recording) {
     replay::ReplayFeed feed(std::move(*plan.recording), o.replay, assets.queue, assets.display, o);
     return run_feed(assets, feed, o.frames, o.whole_window);

@@ -113,6 +113,11 @@ const OptionRow kOptions[] = {
        line.options.replay = file;
        return std::string(*file ? "" : "no file named");
      }},
+    {"start-at", 0, "TICK", "with --replay: open the viewer paused at TICK",
+     [](CommandLine& line, const char* number) {
+       return tick_count(number, kMostTick, line.options.start_at);
+     },
+     "replay"},
     {"fast", 0, nullptr, "with --replay: no waiting, draw only the frames saved",
      [](CommandLine& line, const char*) {
        line.options.fast = true;
@@ -217,8 +222,15 @@ std::string usage_text() {
       "\n"
       "A replay prints 'replay: N ticks matched', or where it diverged.\n"
       "\n"
+      "A replay in the window (without --fast and --frames) is a viewer; its keys:\n"
+      "  Space  pause or play on       Right, Left  one tick on, one back (paused)\n"
+      "  Page Down, Page Up  ten seconds on, back      Home, End  first, last tick\n"
+      "  +, -   speed 1/4x to 8x       H  hide the line   I  show the input\n"
+      "  T      take over: play on live from this tick (recorded with --record)\n"
+      "\n"
       "Exit status: 0 success, 1 start-up failed, 2 bad command line or bad file,\n"
-      "3 replay diverged, 4 the recording could not be written in full.\n";
+      "3 replay diverged, 4 the recording could not be written in full,\n"
+      "130 ended by SIGINT, 143 ended by SIGTERM (the recording whole all the same).\n";
   return text;
 }
 

@@ -30,8 +30,11 @@ struct RunOptions : replay::ReplayOptions {
   // --record FILE: write every input and the state digests into FILE as the
   // game runs.
   std::string record;
-  // --replay FILE: play FILE's input instead of live input.
+  // --replay FILE: play FILE's input instead of live input; without --fast
+  // and --frames, in the viewer (app/viewer.h).
   std::string replay;
+  // --start-at TICK: the viewer opens paused at TICK (0: plays from the start).
+  int start_at = 0;
 };
 
 // What the command line asks for. Fields keep their defaults when the option

@@ -31,6 +31,8 @@ class SimulatedJoysticks : public JoystickDevices {
   bool replug(ALLEGRO_JOYSTICK* handle);
   bool unplug(ALLEGRO_JOYSTICK* handle);
   int reconfigure_count() const { return reconfigures; }
+  // Whether handle is one of these devices, plugged in or not.
+  bool owns(ALLEGRO_JOYSTICK* handle) { return find(handle) != nullptr; }
 
   void reconfigure() override;
   int count() override;

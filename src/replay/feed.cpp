@@ -5,6 +5,7 @@
 
 #include "input/joystick.h"
 #include "util/random.h"
+#include "util/stop_signal.h"
 #include "util/exit_code.h"
 
 namespace replay {
@@ -67,8 +68,11 @@ void reset_process_state() {
 // ---------------------------------------------------------------- live
 
 bool LiveFeed::next(ALLEGRO_EVENT& ev) {
+  // A stop signal ends the run before the next event: the tick under way
+  // was the last, and a recording ends with it, whole.
+  if (stop_signal() != 0) return false;
   al_wait_for_event(queue, &ev);
-  return true;
+  return stop_signal() == 0;
 }
 
 bool LiveFeed::show_frame() { return al_is_event_queue_empty(queue); }
@@ -226,8 +230,7 @@ bool ReplayFeed::next(ALLEGRO_EVENT& ev) {
       continue;
     }
     if (!wait_for_tick()) {
-      decide(Closed, "replay: stopped at tick " + std::to_string(tick - 1) + " of " + std::to_string(last) +
-                         ": the window was closed");
+      close();
       return false;
     }
     ev = ALLEGRO_EVENT{};
@@ -237,6 +240,11 @@ bool ReplayFeed::next(ALLEGRO_EVENT& ev) {
     return true;
   }
   return false;
+}
+
+void ReplayFeed::close() {
+  decide(Closed, "replay: stopped at tick " + std::to_string(tick - 1) + " of " + std::to_string(last) +
+                     ": the window was closed");
 }
 
 void ReplayFeed::handled(const ALLEGRO_EVENT& ev) {
@@ -277,18 +285,16 @@ int ReplayFeed::finish() {
     // a way no check caught (it cannot, but say so rather than claim a match).
     decide(Diverged, diverged_line(matched, tick - 1, false, "the replay stopped early"));
   }
-  std::FILE* to = result == Matched || result == Closed ? stdout : stderr;
-  std::fprintf(to, "%s\n", said.c_str());
+  return report_outcome(result, said);
+}
+
+int report_outcome(ReplayFeed::Outcome outcome, const std::string& line) {
+  const bool fine = outcome == ReplayFeed::Matched || outcome == ReplayFeed::Closed;
+  std::FILE* to = fine ? stdout : stderr;
+  std::fprintf(to, "%s\n", line.c_str());
   std::fflush(to);
-  switch (result) {
-    case Matched:
-    case Closed:
-      return EXIT_CODE_OK;
-    case Cut:
-      return EXIT_CODE_BAD_COMMAND_LINE;
-    default:
-      return EXIT_CODE_REPLAY_DIVERGED;
-  }
+  if (fine) return EXIT_CODE_OK;
+  return outcome == ReplayFeed::Cut ? EXIT_CODE_BAD_COMMAND_LINE : EXIT_CODE_REPLAY_DIVERGED;
 }
 
 }  // namespace replay

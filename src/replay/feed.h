@@ -145,6 +145,15 @@ class ReplayFeed : public Feed {
   Outcome outcome() const { return result; }
   // What finish() says: one line, without its end.
   const std::string& message() const { return said; }
+  // Ticks the game has been handed in full so far, and the last the
+  // recording holds.
+  int ticks_done() const { return tick - 1; }
+  int last_tick() const { return last; }
+  // The recording's simulated pads (installed by start()).
+  SimulatedJoysticks& recorded_devices() { return devices; }
+  // Ends a replay that is still running as a closed window does: "stopped
+  // at tick N of M".
+  void close();
 
  private:
   // Whatever the recording says for tick n once the game has had it (its
@@ -173,5 +182,10 @@ class ReplayFeed : public Feed {
   Outcome result = Running;
   std::string said;
 };
+
+// Writes line, the end of a replay, to standard output when it matched or
+// was closed and to standard error otherwise; the exit code for it: 0, 2 for
+// a recording cut short, 3 for one that diverged.
+int report_outcome(ReplayFeed::Outcome outcome, const std::string& line);
 
 }  // namespace replay

@@ -9,4 +9,8 @@ enum EXIT_CODE {
   EXIT_CODE_BAD_COMMAND_LINE = 2,  // also a file given on it that cannot be used
   EXIT_CODE_REPLAY_DIVERGED = 3,
   EXIT_CODE_RECORDING_INCOMPLETE = 4,  // the game ran, but its --record file could not be written in full
+  // Ended by a signal, whose recording is whole all the same: the codes a
+  // shell gives a process that SIGINT (Ctrl-C) or SIGTERM ended.
+  EXIT_CODE_INTERRUPTED = 130,
+  EXIT_CODE_TERMINATED = 143,
 };

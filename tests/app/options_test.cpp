@@ -258,7 +258,8 @@ TEST(Options, HelpHasOneLineForEveryOptionWithBothItsNames) {
   } expected[] = {{"  -h, --help "},        {"  -v, --version "},       {"  -f, --fullscreen "},
                   {"  -w, --window "},      {"      --datadir DIR "},   {"      --samples N "},
                   {"      --print-datadir "},
-                  {"      --record FILE "}, {"      --replay FILE "},   {"      --fast "},
+                  {"      --record FILE "}, {"      --replay FILE "},   {"      --start-at TICK "},
+                  {"      --fast "},
                   {"      --frames DIR "},  {"      --every N "},       {"      --from TICK "},
                   {"      --to TICK "},     {"      --whole-window "}};
   for (const Names& n : expected) EXPECT_NE(help.find(std::string("\n") + n.shown), std::string::npos) << n.shown;
@@ -321,6 +322,8 @@ TEST(Options, EveryExitCodeIsListedInTheHelpTheManualPageAndTheReadme) {
       {EXIT_CODE_BAD_COMMAND_LINE, "2 bad command line"},
       {EXIT_CODE_REPLAY_DIVERGED, "3 replay diverged"},
       {EXIT_CODE_RECORDING_INCOMPLETE, "4 the recording could not be written in full"},
+      {EXIT_CODE_INTERRUPTED, "130 ended by SIGINT"},
+      {EXIT_CODE_TERMINATED, "143 ended by SIGTERM"},
   };
   for (const Code& c : codes) {
     const std::string n = std::to_string(c.code);

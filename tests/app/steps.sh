@@ -24,6 +24,8 @@
 #               saves the window N times, SECS apart, as OUTDIR/NAME_0.png,
 #               NAME_1.png, ...: what a busy machine draws late shows in one
 #   close       asks the window manager to close the window
+#   signal NAME sends the signal NAME (INT, TERM) to the process that owns
+#               the window, as a terminal's Ctrl-C or a kill does
 #   ends        waits (up to 30 seconds) for the game to end by itself, as
 #               steps that quit it make it do
 # Each step's outcome is a line of OUTDIR/steps. The first step that fails
@@ -180,6 +182,11 @@ while [ -z "$failed" ] && [ $# -gt 0 ]; do
       done
       if window_open; then fail "ends: the game was still running 30 s later"; else ok "ends"; fi
       shift ;;
+    signal)
+      need 1 "$@" || break
+      pid=$(xdotool getwindowpid "$win" 2>/dev/null || true)
+      if [ -n "$pid" ] && kill -s "$2" "$pid"; then ok "signal $2"; else fail "signal $2: no process to send it to"; fi
+      shift 2 ;;
     close)
       if wmctrl -i -c "$win"; then ok "close"; else fail "close: wmctrl could not close the window"; fi
       shift ;;

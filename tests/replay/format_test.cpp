@@ -269,13 +269,23 @@ TEST(ReplayFormat, PrepareRunRefusesWhatItCannotUseWithExitCodeTwo) {
     RunOptions options;
     const char* says;
   };
-  RunOptions missing, bad, record_nowhere, both, fast_alone, frames_alone, every_zero, to_before_every,
-      to_before_from;
+  RunOptions missing, bad, record_nowhere, both, both_framed, fast_alone, frames_alone, every_zero, to_before_every,
+      to_before_from, start_fast, start_past_end;
   missing.replay = dir.path() + "/none.rec";
   bad.replay = dir.path() + "/bad.rec";
   record_nowhere.record = dir.path() + "/no/such/folder/run.rec";
   both.record = dir.path() + "/new.rec";
   both.replay = dir.path() + "/bad.rec";
+  both.fast = true;
+  both_framed.record = both.record;
+  both_framed.replay = both.replay;
+  both_framed.frames = dir.path();
+  start_fast.replay = both.replay;
+  start_fast.fast = true;
+  start_fast.start_at = 10;
+  dir.write_file("good.rec", good_recording());
+  start_past_end.replay = dir.path() + "/good.rec";
+  start_past_end.start_at = 100000;
   fast_alone.fast = true;
   frames_alone.frames = dir.path();
   every_zero.replay = both.replay;
@@ -289,7 +299,10 @@ TEST(ReplayFormat, PrepareRunRefusesWhatItCannotUseWithExitCodeTwo) {
       {"missing", missing, "none.rec:0: cannot open"},
       {"malformed", bad, "bad.rec:3: bad display width '0'"},
       {"recording into a missing folder", record_nowhere, "cannot create"},
-      {"recording a replay", both, "--record and --replay exclude each other"},
+      {"recording a fast replay", both, "--record with --replay records a take-over in the viewer: not with --fast"},
+      {"recording a replay saving frames", both_framed, "--record with --replay records a take-over"},
+      {"the viewer's first tick, fast", start_fast, "--start-at opens the viewer: not with --fast or --frames"},
+      {"the viewer's first tick past the end", start_past_end, "--start-at 100000: "},
       {"fast without a replay", fast_alone, "--fast needs --replay"},
       {"frames without a replay", frames_alone, "--frames needs --replay"},
       {"no ticks between frames", every_zero, "--every needs"},
@@ -307,7 +320,6 @@ TEST(ReplayFormat, PrepareRunRefusesWhatItCannotUseWithExitCodeTwo) {
     EXPECT_NE(err.find(c.says), std::string::npos) << c.what << ": " << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << c.what << ": " << err;
   }
-  dir.write_file("good.rec", good_recording());
   RunOptions frames;
   frames.replay = dir.path() + "/good.rec";
   frames.frames = dir.path() + "/not-there";

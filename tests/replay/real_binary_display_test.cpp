@@ -200,3 +200,49 @@ TEST(RealBinary, FramesIntoAFolderThatFillsUpAreTold) {
   }
   EXPECT_GT(pictures, 0);
 }
+
+// Ctrl-C in the terminal ends a recorded run at the next tick, without the
+// quit question: the recording has its end line and replays in full, and
+// the exit code is the shell's for SIGINT.
+TEST(RealBinary, ARecordingEndedBySigintReplaysMatched) {
+  TempDir work, out;
+  const std::string rec = work.path() + "/stopped.rec";
+  const gametest::GameRun run = gametest::play_steps(
+      work.path(), out.path(), {"wait", "0.5", "down", "Right", "wait", "0.5", "signal", "INT", "ends"},
+      {"--record", rec});
+  EXPECT_EQ(run.rc, "130\n") << run.err;
+  const std::string text = read_file(rec);
+  ASSERT_NE(text.find("\nend "), std::string::npos) << text;
+  EXPECT_NE(text.find(" stopped\n"), std::string::npos) << text.substr(text.rfind("\nend "));
+  const Ended again = run_to_the_end(work.path(), {"--replay", rec, "--fast"});
+  EXPECT_EQ(again.rc, 0) << again.err;
+  EXPECT_TRUE(testsupport::matches_whole(again.out, "replay: [0-9]+ ticks matched\n")) << again.out << again.err;
+}
+
+// The viewer by real X keys, end to end: opened paused at tick 300, two
+// steps on, T; the live run after it is recorded from tick 302, and the
+// new recording replays matched.
+TEST(RealBinary, TheViewerPausesStepsAndTakesOverByRealKeys) {
+  TempDir work, out;
+  const std::string golden = std::string(WIPGAME_SOURCE_DIR) + "/tests/replay/golden/play_editor.rec";
+  const std::string rec = work.path() + "/taken.rec";
+  const gametest::GameRun run = gametest::play_steps(
+      work.path(), out.path(),
+      {"wait", "1", "key", "Right", "key", "Right", "wait", "0.5", "key", "t", "wait", "0.3", "down", "Right",
+       "wait", "0.5", "up", "Right"},
+      {"--replay", golden, "--start-at", "300", "--record", rec});
+  EXPECT_EQ(run.rc, "0\n") << run.err;
+  EXPECT_NE(run.out.find("replay: taken over at tick 302; recording into " + rec + "\n"), std::string::npos)
+      << run.out << run.err;
+  const std::string text = read_file(rec);
+  const std::string golden_text = read_file(golden);
+  const std::size_t cut = golden_text.find("\ntick 3");  // the golden's first line after tick 302
+  const std::size_t mine = text.find("\ntick 3");
+  ASSERT_NE(cut, std::string::npos);
+  ASSERT_NE(mine, std::string::npos) << text;
+  auto after_game_line = [](const std::string& t) { return t.substr(t.find('\n', t.find("\ngame ") + 1)); };
+  EXPECT_EQ(after_game_line(text.substr(0, mine)), after_game_line(golden_text.substr(0, cut)));
+  const Ended again = run_to_the_end(work.path(), {"--replay", rec, "--fast"});
+  EXPECT_EQ(again.rc, 0) << again.err;
+  EXPECT_TRUE(testsupport::matches_whole(again.out, "replay: [0-9]+ ticks matched\n")) << again.out << again.err;
+}

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "app/viewer.h"
 #include "replay/session.h"
 
 #include "support/traits.h"
@@ -191,18 +192,45 @@ TEST_F_WITH(testsupport::kWindowManager, Replay, ChangedRecordingsDivergeOrAreCu
 
 // Without --fast a replay goes at the game's pace, one tick per timer tick:
 // 120 ticks take about two seconds, never much less.
+// Without --fast a replay is the viewer, which the display's timer paces:
+// played at 1x it reaches the end no sooner than the recorded run did, and
+// pauses there with the replay's line.
 TEST_F_WITH(testsupport::kWindowManager, Replay, WithoutFastTheTimerSetsThePace) {
   const std::string path = dir->path() + "/short.rec";
   ASSERT_EQ(session.record(path, 120, varied_session(), false).code, 0);
   EXPECT_NE(read_file(path).find("end 120 stopped"), std::string::npos);
-  const auto start = std::chrono::steady_clock::now();
-  const Outcome o = session.replay(path, "", 60, false);
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_EQ(o.code, 0) << o.err;
-  EXPECT_EQ(o.out, "replay: 120 ticks matched\n");
-  // Allegro's timer thread counts a newly started timer from its own last
-  // wake-up, so the first tick may come up to one period early.
-  EXPECT_GE(seconds, 118.0 / 60.0);
+  replay::Recording rec;
+  std::string error;
+  ASSERT_TRUE(replay::read_recording(path, rec, error)) << error;
+  RunOptions options;
+  options.replay = path;
+  options.game_version = "test";
+  Settings settings;
+  ALLEGRO_EVENT_QUEUE* queue = al_create_event_queue();
+  ALLEGRO_TIMER* timer = al_create_timer(1.0 / 60.0);
+  al_register_event_source(queue, al_get_timer_event_source(timer));
+  Assets assets{test_display(), queue, timer, &settings};
+  {
+    ReplayViewer viewer(assets, std::move(rec), path, options);
+    const auto start = std::chrono::steady_clock::now();
+    al_start_timer(timer);
+    ALLEGRO_EVENT ev;
+    while (!viewer.controls().paused()) {
+      al_wait_for_event(queue, &ev);
+      viewer.handle(ev);
+      if (viewer.wants_frame() && al_is_event_queue_empty(queue)) viewer.show();
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(viewer.tick(), 120);
+    // Allegro's timer thread counts a newly started timer from its own last
+    // wake-up, so the first tick may come up to one period early.
+    EXPECT_GE(seconds, 118.0 / 60.0);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(viewer.finish(), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "replay: 120 ticks matched\n");
+  }
+  al_destroy_timer(timer);
+  al_destroy_event_queue(queue);
 }
 
 TEST_F_WITH(testsupport::kWindowManager, Replay, SavedFramesAreTheSameOnEveryReplay) {
