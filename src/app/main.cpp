@@ -28,7 +28,6 @@
 
 namespace {
 
-
 bool fail(const char* message) {
   std::fputs(message, stderr);
   return false;
