@@ -27,9 +27,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <unistd.h>
 
-#include "media/audio_shutdown.h"
+#include "media/allegro_workarounds.h"
 #include "util/exit_code.h"
 
 namespace {
@@ -116,10 +115,6 @@ int main(int argc, char** argv) {
   al_destroy_timer(timer);
   al_destroy_event_queue(queue);
   al_destroy_display(display);
-  // As the game does once its window and sound are gone: without the
-  // library's own take-down at exit, which waits for its device watcher's and
-  // X event reader's next look (up to 350 ms) for nothing the system does not
-  // do.
-  std::fflush(nullptr);
-  _exit(EXIT_CODE_OK);
+  // As the game does once its window and sound are gone.
+  end_process(EXIT_CODE_OK);
 }

@@ -126,10 +126,19 @@ wipgame_close_timed() {
   # and the display would repeat it into the next game.
   xdotool keyup Return 2>/dev/null || true
   if wipgame_running "$pid"; then
+    # What the kernel says of each thread first (its state and where it
+    # sleeps): gdb cannot attach to a process that is already ending.
+    local task
+    {
+      echo "at the deadline, thread: state, where it waits"
+      for task in /proc/"$pid"/task/*; do
+        echo "${task##*/}: $(cut -d' ' -f3 "$task/stat" 2>/dev/null) $(cat "$task/wchan" 2>/dev/null)"
+      done
+    } >"$stacks" 2>/dev/null || true
     # Stopped first, so that the stacks are those of the hang and not of a
     # process that goes on ending under gdb.
     kill -STOP "$pid" 2>/dev/null || true
-    gdb -batch -nx -p "$pid" -ex "thread apply all bt" >"$stacks" 2>&1 || true
+    gdb -batch -nx -p "$pid" -ex "thread apply all bt" >>"$stacks" 2>&1 || true
     if grep -q "^Thread " "$stacks"; then
       kill -9 "$pid" 2>/dev/null || true
       wait "$pid" 2>/dev/null || true

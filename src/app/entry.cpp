@@ -7,6 +7,7 @@
 #include "app/datadir.h"
 #include "app/main.h"
 #include "app/options.h"
+#include "media/allegro_workarounds.h"
 #include "util/stop_signal.h"
 
 int main(int argc, char** argv) {

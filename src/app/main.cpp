@@ -10,21 +10,16 @@
 #include <physfs.h>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 
 #include "app/loop.h"
 #include "app/viewer.h"
-#include "media/audio_shutdown.h"
+#include "media/allegro_workarounds.h"
 #include "replay/feed.h"
 #include "replay/recorder.h"
 #include "util/configure.h"
-
-#ifdef __SANITIZE_ADDRESS__
-#include <sanitizer/lsan_interface.h>
-#endif
 
 namespace {
 
@@ -220,18 +215,3 @@ bool deinit(Assets& assets) {
   return true;
 }
 
-// By now deinit has closed the window (full screen or not), stopped the sound
-// and released the game's files; the recording was closed when the run
-// ended. What the library's exit handler would still do is free memory and
-// end its own threads, and two of those end only at their next look: the
-// joystick driver's device watcher (every quarter of a second) and the X
-// event reader (every tenth), so an exit waited up to 350 ms after the
-// window had gone, for nothing the system does not do when the process
-// ends. Builds with the leak checker run it here, as the exit would have.
-void end_process(int code) {
-#ifdef __SANITIZE_ADDRESS__
-  __lsan_do_leak_check();
-#endif
-  std::fflush(nullptr);
-  _exit(code);
-}

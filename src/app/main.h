@@ -67,6 +67,3 @@ int prepare_run(const RunOptions& options, RunPlan& plan);
 int run(Assets& assets, RunPlan& plan);
 // Releases everything init and setup made; null handles are skipped.
 bool deinit(Assets& assets);
-// Ends the process with code after deinit: output flushed, the process gone
-// without the library's own take-down at exit (see main.cpp for why).
-[[noreturn]] void end_process(int code);

@@ -1,9 +1,15 @@
-#include "media/audio_shutdown.h"
+#include "media/allegro_workarounds.h"
 
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_audio.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
+
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace {
 
@@ -71,4 +77,20 @@ void uninstall_joystick() {
   joystick_takedown_began.store(al_get_time());
   al_uninstall_joystick();
   joystick_takedown_began.store(0);
+}
+
+// By now deinit has closed the window (full screen or not), stopped the sound
+// and released the game's files; the recording was closed when the run
+// ended. What the library's exit handler would still do is free memory and
+// end its own threads, and two of those end only at their next look: the
+// joystick driver's device watcher (every quarter of a second) and the X
+// event reader (every tenth), so an exit waited up to 350 ms after the
+// window had gone, for nothing the system does not do when the process
+// ends.
+void end_process(int code) {
+#ifdef __SANITIZE_ADDRESS__
+  __lsan_do_leak_check();
+#endif
+  std::fflush(nullptr);
+  _exit(code);
 }

@@ -1,6 +1,6 @@
 // Taking the audio down must return, also when Allegro's sound output loses
 // the wake-up that its voice stop waits for.
-#include "media/audio_shutdown.h"
+#include "media/allegro_workarounds.h"
 
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_audio.h>
